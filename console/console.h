@@ -1,0 +1,96 @@
+// The console-services layer: the state one program run owns, run-time errors, program end.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+// Run-time error numbers the programs meet.
+namespace err {
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kNoResume = 19;
+constexpr int kResumeWithoutError = 20;
+constexpr int kDeviceTimeout = 24;
+constexpr int kOutOfPaper = 27;
+constexpr int kBadFileNumber = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kBadFileMode = 54;
+constexpr int kDeviceIoError = 57;
+constexpr int kInputPastEnd = 62;
+constexpr int kPathNotFound = 76;
+}  // namespace err
+
+// A numbered run-time error of the console layer.
+class ConError : public std::runtime_error {
+ public:
+  explicit ConError(int number);
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+[[noreturn]] void ConRaise(int number);
+// The message of a run-time error, as the unhandled-error report shows it.
+std::string ConErrorText(int number);
+
+// Thrown to end the program with a status (ConEnd); the runner catches it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+using ConHandler = std::function<void()>;
+
+struct ConsoleFiles;  // open files and print channels (console/files.h)
+
+// One program run's console state. Every Con... operation takes it first.
+struct Console {
+  explicit Console(pc::Machine& machine);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  pc::Machine& m;
+
+  // Cursor: 1-based; col 0 marks a pending line feed after column 80 of row 24.
+  int row = 1;
+  int col = 1;
+  bool cursor_visible = true;
+  int cursor_start = 6, cursor_stop = 7;
+  long scrolls = 0;  // printing scrolls so far; the line editor uses it to find its echo
+
+  // Colour: the current attribute and the values it was built from.
+  int fg = 7, bg = 0, border = 0;
+  uint8_t attr = 0x07;
+
+  // Function-key traps: index 1-12 for F1-F12.
+  struct KeyTrap {
+    ConHandler handler;
+    bool enabled = false;
+  };
+  std::array<KeyTrap, 13> key_traps;
+  bool in_key_trap = false;
+
+  // Machine access.
+  pc::Regs regs;
+  uint16_t def_seg;
+
+  // The program's arguments, as typed after its name.
+  std::vector<std::string> args;
+
+  // Files and print channels, set up by the files layer on first use.
+  std::unique_ptr<ConsoleFiles> files;
+};
+
+// Ends the program with the given exit status.
+[[noreturn]] void ConEnd(Console& c, int status = 0);
+
+// Looks in the key buffer for a trapped function key and runs its handler; every console
+// operation calls it first. Other keys stay in the buffer.
+void ConCheckTraps(Console& c);

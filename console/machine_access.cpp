@@ -1,0 +1,93 @@
+// The register image, software interrupts and memory access by segment and offset.
+#include "console/machine_access.h"
+
+namespace {
+
+uint16_t* RegSlot(pc::Regs& r, int n) {
+  uint16_t* slots[] = {&r.flags, &r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.bp, &r.ds, &r.es};
+  return slots[n];
+}
+
+uint16_t Offset(long offset) {
+  if (offset < -32768 || offset > 65535) ConRaise(err::kIllegalFunctionCall);
+  return uint16_t(offset);
+}
+
+uint16_t Word16(long v) {
+  if (v < -32768 || v > 65535) ConRaise(err::kIllegalFunctionCall);
+  return uint16_t(v);
+}
+
+// The tick count in the BIOS data area is brought up to date when a peek reads it.
+void RefreshTicks(Console& c, uint16_t offset, int count) {
+  uint32_t first = pc::Linear(c.def_seg, offset);
+  uint32_t ticks = pc::Linear(pc::seg::kBiosData, pc::bda::kTicks);
+  if (first < ticks + 4 && first + count > ticks) c.m.Ticks();
+}
+
+}  // namespace
+
+void ConRegSet(Console& c, int number, long value) {
+  ConCheckTraps(c);
+  if (number < 0 || number > 9) ConRaise(err::kIllegalFunctionCall);
+  *RegSlot(c.regs, number) = Word16(value);
+}
+
+int ConRegGet(Console& c, int number) {
+  ConCheckTraps(c);
+  if (number < 0 || number > 9) ConRaise(err::kIllegalFunctionCall);
+  return *RegSlot(c.regs, number);
+}
+
+void ConInterrupt(Console& c, int number) {
+  ConCheckTraps(c);
+  if (number < 0 || number > 255) ConRaise(err::kIllegalFunctionCall);
+  c.m.Interrupt(uint8_t(number), c.regs);
+}
+
+void ConDefSeg(Console& c, std::optional<long> segment) {
+  ConCheckTraps(c);
+  c.def_seg = segment ? Word16(*segment) : pc::seg::kData;
+}
+
+int ConPeek(Console& c, long offset) {
+  ConCheckTraps(c);
+  uint16_t off = Offset(offset);
+  RefreshTicks(c, off, 1);
+  return c.m.memory().Byte(c.def_seg, off);
+}
+
+int ConPeekWord(Console& c, long offset) {
+  ConCheckTraps(c);
+  uint16_t off = Offset(offset);
+  RefreshTicks(c, off, 2);
+  return c.m.memory().Word(c.def_seg, off);
+}
+
+uint32_t ConPeekLong(Console& c, long offset) {
+  ConCheckTraps(c);
+  uint16_t off = Offset(offset);
+  RefreshTicks(c, off, 4);
+  return c.m.memory().Dword(c.def_seg, off);
+}
+
+std::string ConPeekText(Console& c, long offset, int count) {
+  ConCheckTraps(c);
+  if (count < 0 || count > 65536) ConRaise(err::kIllegalFunctionCall);
+  uint16_t off = Offset(offset);
+  RefreshTicks(c, off, count);
+  return c.m.memory().Bytes(c.def_seg, off, size_t(count));
+}
+
+void ConPoke(Console& c, long offset, long value) {
+  ConCheckTraps(c);
+  uint16_t off = Offset(offset);
+  if (value < 0 || value > 255) ConRaise(err::kIllegalFunctionCall);
+  c.m.memory().SetByte(c.def_seg, off, uint8_t(value));
+}
+
+void ConPokeWord(Console& c, long offset, long value) {
+  ConCheckTraps(c);
+  uint16_t off = Offset(offset);
+  c.m.memory().SetWord(c.def_seg, off, Word16(value));
+}

@@ -1,0 +1,24 @@
+// Machine access: the register image, software interrupts, memory by segment and offset.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+
+namespace reg {
+constexpr int kFlags = 0, kAX = 1, kBX = 2, kCX = 3, kDX = 4, kSI = 5, kDI = 6, kBP = 7, kDS = 8,
+              kES = 9;
+}  // namespace reg
+
+void ConRegSet(Console& c, int number, long value);
+// The register's value, 0..65535.
+int ConRegGet(Console& c, int number);
+void ConInterrupt(Console& c, int number);
+void ConDefSeg(Console& c, std::optional<long> segment = {});
+int ConPeek(Console& c, long offset);
+int ConPeekWord(Console& c, long offset);
+uint32_t ConPeekLong(Console& c, long offset);
+std::string ConPeekText(Console& c, long offset, int count);
+void ConPoke(Console& c, long offset, long value);
+void ConPokeWord(Console& c, long offset, long value);

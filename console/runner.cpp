@@ -1,0 +1,142 @@
+// Running a program: settings, presenter choice, command tail, errors and exit status.
+#include "console/runner.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "console/files.h"
+#include "console/screen.h"
+#include "platform/headless.h"
+#include "platform/line_presenter.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr size_t kCommandTailMax = 126;  // the PSP holds 127 bytes with the closing CR
+
+struct RunIo {
+  std::ostream& out;
+  std::ostream& err;
+  std::optional<std::string> script;  // key script when none is set in the settings
+  bool try_terminal = false;
+  std::string dump;
+};
+
+// Writes the report of an unhandled run-time error on the screen.
+void ReportError(Console& c, const ConError& e, bool to_stderr, std::ostream& err, const std::string& name) {
+  std::string text = std::string("Error ") + std::to_string(e.number()) + ": " + ConErrorText(e.number());
+  if (to_stderr) {
+    err << name << ": " << text << "\n";
+    return;  // the line presenter's stdout keeps only what the program printed
+  }
+  c.in_key_trap = true;  // no trap runs while the report is written
+  for (auto& t : c.key_traps) t.enabled = false;
+  if (c.col != 1) ConNewLine(c);
+  ConPrint(c, text);
+  ConNewLine(c);
+}
+
+int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
+        RunIo& io) {
+  std::string tail;
+  for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
+  if (tail.size() > kCommandTailMax) {
+    io.err << program.name << ": the command line is " << tail.size()
+           << " characters long; DOS passes at most " << kCommandTailMax << "\n";
+    return kStatusBadStart;
+  }
+
+  std::unique_ptr<pc::Presenter> presenter;
+  if (program.kind == ProgramKind::Line) {
+    presenter = std::make_unique<pc::LinePresenter>(io.out);
+  } else {
+    if (io.try_terminal && !settings.keys) presenter = pc::MakeTerminalPresenter(settings);
+    if (!presenter) {
+      std::string script = settings.keys ? *settings.keys : io.script.value_or("");
+      std::vector<pc::ScriptEvent> events;
+      try {
+        events = pc::ParseKeyScript(script);
+      } catch (const pc::KeyScriptError& e) {
+        io.err << program.name << ": " << e.what() << "\n";
+        return kStatusBadStart;
+      }
+      presenter = std::make_unique<pc::HeadlessPresenter>(std::move(events), io.out);
+    }
+  }
+  const bool is_virtual = dynamic_cast<pc::HeadlessPresenter*>(presenter.get()) != nullptr;
+  pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
+  m.SetCommandTail(tail);
+  m.SetPresenter(presenter.get());
+  presenter->Start(m);
+
+  int status = 0;
+  {
+    Console c(m);
+    c.args = args;
+    try {
+      program.main(c);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (const ConError& e) {
+      try {
+        ReportError(c, e, program.kind == ProgramKind::Line, io.err, program.name);
+      } catch (...) {
+      }
+      status = kStatusError;
+    } catch (const pc::InputExhausted&) {
+      status = kStatusScriptEnded;
+    }
+  }  // the console closes its files here
+  presenter->Finish(m, status);
+  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();
+  m.SetPresenter(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int RunMain(const Program& program, int argc, char** argv) {
+  pc::Settings settings;
+  try {
+    settings = pc::Settings::FromEnvironment();
+  } catch (const pc::SettingsError& e) {
+    std::cerr << program.name << ": " << e.what() << "\n";
+    return kStatusBadStart;
+  }
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  RunIo io{std::cout, std::cerr, std::nullopt, false, {}};
+  if (program.kind == ProgramKind::Screen && !settings.keys) {
+    // A terminal at both ends gets the terminal presenter; otherwise stdin is the key script.
+    io.try_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    if (!io.try_terminal) io.script = std::string(std::istreambuf_iterator<char>(std::cin), {});
+  }
+  int status = Run(program, settings, args, io);
+  std::cout.flush();
+  return status;
+}
+
+RunResult RunInProcess(const Program& program, const std::string& script, RunOptions options) {
+  RunResult result;
+  std::ostringstream out, err;
+  pc::Settings settings;
+  try {
+    settings = pc::Settings::Read([&](const char* name) -> const char* {
+      auto it = options.env.find(name);
+      return it == options.env.end() ? nullptr : it->second.c_str();
+    });
+  } catch (const pc::SettingsError& e) {
+    result.status = kStatusBadStart;
+    result.err = program.name + ": " + e.what() + "\n";
+    return result;
+  }
+  RunIo io{out, err, script, false, {}};
+  result.status = Run(program, settings, options.args, io);
+  result.out = out.str();
+  result.err = err.str();
+  result.dump = io.dump;
+  return result;
+}

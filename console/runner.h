@@ -1,0 +1,43 @@
+// The program runner every program's main uses: settings, presenter, command tail, end.
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+enum class ProgramKind {
+  Screen,  // terminal presenter on a terminal, headless otherwise
+  Line,    // printed text to stdout
+};
+
+struct Program {
+  std::string name;
+  ProgramKind kind = ProgramKind::Screen;
+  std::function<void(Console&)> main;
+};
+
+// Exit statuses beyond the program's own.
+constexpr int kStatusError = 1;         // an unhandled run-time error
+constexpr int kStatusBadStart = 2;      // a bad setting, key script or command line
+constexpr int kStatusScriptEnded = 3;   // the headless key script was used up
+
+// Runs the program as a process does: settings from the environment, arguments from argv.
+int RunMain(const Program& program, int argc, char** argv);
+
+// An in-process run on a fresh machine, for tests.
+struct RunOptions {
+  std::map<std::string, std::string> env;  // settings, as the environment would hold them
+  std::vector<std::string> args;
+};
+struct RunResult {
+  int status = 0;
+  std::string out;   // what the program wrote to stdout
+  std::string err;   // what it wrote to stderr
+  std::string dump;  // the final screen dump (headless runs)
+};
+// Screen programs run headless with the key script (PC_KEYS in env overrides it);
+// line programs run with the line presenter.
+RunResult RunInProcess(const Program& program, const std::string& script, RunOptions options = {});

@@ -1,0 +1,198 @@
+// Printing on the text screen: wrap at column 80, scroll of rows 1-24, the pending line feed.
+#include "console/screen.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kScrollBottom = 24;  // printing scrolls rows 1-24; row 25 never scrolls
+constexpr int kZoneWidth = 14;
+
+uint8_t* Cell(Console& c, int row, int col) {
+  return c.m.Text() + ((row - 1) * pc::kCols + (col - 1)) * 2;
+}
+
+void CheckRange(long v, long lo, long hi) {
+  if (v < lo || v > hi) ConRaise(err::kIllegalFunctionCall);
+}
+
+void ScrollPrintArea(Console& c) {
+  uint8_t* t = c.m.Text();
+  std::memmove(t, t + pc::kCols * 2, size_t(kScrollBottom - 1) * pc::kCols * 2);
+  uint8_t* last = t + (kScrollBottom - 1) * pc::kCols * 2;
+  for (int i = 0; i < pc::kCols; ++i) {
+    last[2 * i] = ' ';
+    last[2 * i + 1] = c.attr;
+  }
+  ++c.scrolls;
+}
+
+// One line feed from the current row (a pending line feed counts as row 24).
+void LineFeed(Console& c) {
+  if (c.row < kScrollBottom) {
+    ++c.row;
+  } else {
+    ScrollPrintArea(c);
+    c.row = kScrollBottom;
+  }
+  c.col = 1;
+  c.m.presenter().LineEnd();
+}
+
+void PutChar(Console& c, uint8_t ch) {
+  if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
+  uint8_t* cell = Cell(c, c.row, c.col);
+  cell[0] = ch;
+  cell[1] = c.attr;
+  if (c.col < pc::kCols) {
+    ++c.col;
+  } else if (c.row == kScrollBottom) {
+    c.col = 0;
+  } else {
+    LineFeed(c);
+  }
+}
+
+}  // namespace
+
+void ConSyncCursor(Console& c) {
+  if (!c.cursor_visible) return;
+  int col = c.col == 0 ? pc::kCols : c.col;
+  c.m.SetCursor(c.row - 1, col - 1);
+}
+
+int ConColumnsLeft(const Console& c) { return c.col == 0 ? 0 : pc::kCols - c.col + 1; }
+
+void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start, OptInt stop) {
+  ConCheckTraps(c);
+  if (row) CheckRange(*row, 1, pc::kRows);
+  if (col) CheckRange(*col, 1, pc::kCols);
+  if (visible) CheckRange(*visible, -32768, 32767);
+  if (start) CheckRange(*start, 0, 255);
+  if (stop) CheckRange(*stop, 0, 255);
+  if (row || col) {
+    if (c.col == 0) c.col = pc::kCols;  // positioning cancels a pending line feed
+    if (row) c.row = *row;
+    if (col) c.col = *col;
+  }
+  if ((start && *start > 31) || (stop && *stop > 31)) {
+    start.reset();  // a value beyond the scan lines leaves the shape as it is
+    stop.reset();
+  }
+  bool shape_changed = false;
+  if (start) { c.cursor_start = *start; shape_changed = true; }
+  if (stop) { c.cursor_stop = *stop; shape_changed = true; }
+  pc::Regs r;
+  if (visible) {
+    bool show = *visible != 0;
+    if (show != c.cursor_visible) {
+      c.cursor_visible = show;
+      r.ax = 0x0100;
+      r.cx = show ? uint16_t(c.cursor_start << 8 | c.cursor_stop) : 0x2000;
+      c.m.Interrupt(0x10, r);
+      shape_changed = false;
+    }
+  }
+  if (shape_changed && c.cursor_visible) {
+    r.ax = 0x0100;
+    r.cx = uint16_t(c.cursor_start << 8 | c.cursor_stop);
+    c.m.Interrupt(0x10, r);
+  }
+  ConSyncCursor(c);
+}
+
+void ConColor(Console& c, OptInt fg, OptInt bg, OptInt border) {
+  ConCheckTraps(c);
+  if (fg) CheckRange(*fg, 0, 31);
+  if (bg) CheckRange(*bg, 0, 15);
+  if (border) CheckRange(*border, 0, 15);
+  if (fg) c.fg = *fg;
+  if (bg) c.bg = *bg & 7;
+  c.attr = uint8_t((c.bg << 4) | (c.fg & 15) | (c.fg >= 16 ? 0x80 : 0));
+  if (border) {
+    c.border = *border;
+    pc::Regs r;
+    r.ax = 0x0B00;
+    r.bx = uint16_t(*border);
+    c.m.Interrupt(0x10, r);
+  }
+}
+
+void ConCls(Console& c) {
+  ConCheckTraps(c);
+  uint8_t* t = c.m.Text();
+  for (int i = 0; i < pc::kRows * pc::kCols; ++i) {
+    t[2 * i] = ' ';
+    t[2 * i + 1] = c.attr;
+  }
+  c.row = 1;
+  c.col = 1;
+  ConSyncCursor(c);
+}
+
+void ConPrint(Console& c, std::string_view text) {
+  ConCheckTraps(c);
+  const int len = int(text.size());
+  if (len > 0 && len <= pc::kCols && (c.col == 0 || c.col + len - 1 > pc::kCols)) LineFeed(c);
+  for (char ch : text) {
+    PutChar(c, uint8_t(ch));
+  }
+  if (!text.empty()) c.m.presenter().Text(text);
+  ConSyncCursor(c);
+  c.m.presenter().Service(c.m, pc::Moment::Printed);
+}
+
+void ConNewLine(Console& c) {
+  ConCheckTraps(c);
+  if (c.col == 0) LineFeed(c);
+  LineFeed(c);
+  ConSyncCursor(c);
+  c.m.presenter().Service(c.m, pc::Moment::Printed);
+}
+
+void ConNextZone(Console& c) {
+  ConCheckTraps(c);
+  if (c.col == 0) LineFeed(c);  // the pending line feed puts the cursor at column 1
+  int at = c.col;
+  int next = ((at - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+  if (next + kZoneWidth - 1 > pc::kCols) {
+    ConNewLine(c);
+    return;
+  }
+  ConPrint(c, std::string(size_t(next - at), ' '));
+}
+
+void ConTab(Console& c, int n) {
+  ConCheckTraps(c);
+  int n1 = n - 1;
+  if (n1 > 255 || n1 < 0) n1 = 0;
+  int target = n1 % pc::kCols + 1;
+  int at = c.col == 0 ? pc::kCols + 1 : c.col;
+  if (at > target) {
+    LineFeed(c);  // from a pending line feed this is the pending one
+    at = 1;
+  }
+  if (target > at) {
+    std::string blanks(size_t(target - at), ' ');
+    for (char ch : blanks) PutChar(c, uint8_t(ch));
+    c.m.presenter().Text(blanks);
+  }
+  ConSyncCursor(c);
+}
+
+int ConCsrLin(Console& c) {
+  ConCheckTraps(c);
+  return c.row;
+}
+
+int ConPos(Console& c) {
+  ConCheckTraps(c);
+  return c.col == 0 ? pc::kCols : c.col;
+}
+
+int ConScreen(Console& c, int row, int col, int want_attr) {
+  ConCheckTraps(c);
+  CheckRange(row, 1, pc::kRows);
+  CheckRange(col, 1, pc::kCols);
+  return Cell(c, row, col)[want_attr ? 1 : 0];
+}

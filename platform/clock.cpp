@@ -1,0 +1,45 @@
+// Real and virtual clocks.
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace pc {
+namespace {
+
+class RealClock : public Clock {
+ public:
+  double Now() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(micros) / 1e6;
+  }
+  void Sleep(double seconds) override {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  bool IsVirtual() const override { return false; }
+};
+
+class VirtualClock : public Clock {
+ public:
+  double Now() override { return now_; }
+  void Sleep(double seconds) override {
+    if (seconds > 0) now_ += seconds;
+    while (now_ >= 86400.0) now_ -= 86400.0;
+  }
+  bool IsVirtual() const override { return true; }
+
+ private:
+  double now_ = 12 * 3600.0;
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> MakeRealClock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<Clock> MakeVirtualClock() { return std::make_unique<VirtualClock>(); }
+
+}  // namespace pc

@@ -1,0 +1,38 @@
+// INT 16h keyboard services over the BIOS key buffer.
+#include "platform/machine.h"
+
+namespace pc {
+
+bool Machine::KeyWaiting() {
+  if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
+  return !keys_.empty();
+}
+
+BiosKey Machine::ReadKey() {
+  if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
+  while (keys_.empty()) presenter_->Service(*this, Moment::KeyWait);
+  BiosKey k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void Machine::Int16(Regs& r) {
+  switch (r.ah()) {
+    case 0x00:
+    case 0x10: r.ax = ReadKey().word(); break;
+    case 0x01:
+    case 0x11:
+      if (KeyWaiting()) {
+        r.ax = keys_.front().word();
+        r.set_zero(false);
+      } else {
+        r.set_zero(true);
+      }
+      break;
+    case 0x02:
+    case 0x12: r.set_al(KeyboardFlags()); break;
+    default: break;
+  }
+}
+
+}  // namespace pc

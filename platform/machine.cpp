@@ -1,0 +1,82 @@
+// The substitute PC's start state and the dispatch of software interrupts.
+#include "platform/machine.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// Used until a presenter is attached: no screen, no input.
+class NoPresenter : public Presenter {
+ public:
+  void Service(Machine&, Moment m) override {
+    if (m == Moment::KeyWait) throw InputExhausted{};
+  }
+};
+
+}  // namespace
+
+Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
+    : settings_(std::move(settings)),
+      clock_(std::move(clock)),
+      null_presenter_(std::make_unique<NoPresenter>()),
+      presenter_(null_presenter_.get()) {
+  bool mono = settings_.adapter == Adapter::Mono;
+  memory_.SetByte(seg::kBiosData, bda::kVideoMode, mono ? 7 : 3);
+  memory_.SetWord(seg::kBiosData, bda::kColumns, kCols);
+  memory_.SetByte(seg::kBiosData, 0x0084, kRows - 1);  // rows on screen minus one
+  memory_.SetWord(seg::kBiosData, 0x0063, mono ? 0x3B4 : 0x3D4);  // CRT controller port
+  memory_.SetWord(seg::kBiosData, 0x0013, 640);  // memory size in KiB
+  SetCursor(0, 0);
+  if (mono) SetCursorShape(11, 12); else SetCursorShape(6, 7);
+  uint8_t* t = Text();
+  for (int i = 0; i < kRows * kCols; ++i) {
+    t[2 * i] = ' ';
+    t[2 * i + 1] = 0x07;
+  }
+  Ticks();
+}
+
+Machine::~Machine() = default;
+
+void Machine::SetPresenter(Presenter* p) { presenter_ = p ? p : null_presenter_.get(); }
+
+void Machine::Interrupt(uint8_t n, Regs& r) {
+  switch (n) {
+    case 0x10: Int10(r); break;
+    case 0x12: Int12(r); break;
+    case 0x16: Int16(r); break;
+    case 0x33: Int33(r); break;
+    default: break;  // an interrupt nobody answers returns with the registers unchanged
+  }
+}
+
+void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, 0x0013); }
+
+uint32_t Machine::Ticks() {
+  uint32_t t = clock_->Ticks();
+  memory_.SetDword(seg::kBiosData, bda::kTicks, t);
+  return t;
+}
+
+void Machine::Sleep(double seconds) {
+  presenter_->Service(*this, Moment::Pause);
+  clock_->Sleep(seconds);
+}
+
+void Machine::Beep() {
+  ++beeps_;
+  presenter_->Beep();
+  Sleep(8 / kTicksPerSecond);
+}
+
+void Machine::SetCommandTail(const std::string& tail) {
+  std::string t = tail.substr(0, 126);
+  memory_.SetByte(seg::kPsp, 0x0000, 0xCD);  // INT 20h at the start of a PSP
+  memory_.SetByte(seg::kPsp, 0x0001, 0x20);
+  memory_.SetByte(seg::kPsp, 0x0080, uint8_t(t.size()));
+  memory_.SetBytes(seg::kPsp, 0x0081, t);
+  memory_.SetByte(seg::kPsp, uint16_t(0x0081 + t.size()), 0x0D);
+}
+
+}  // namespace pc

@@ -1,0 +1,73 @@
+// The substitute PC's 1 MiB real-mode address space and its memory map.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Fixed segments of the memory map.
+namespace seg {
+constexpr uint16_t kVectors = 0x0000;   // interrupt vectors; 0000:0417 is the keyboard flag byte
+constexpr uint16_t kBiosData = 0x0040;  // BIOS data area
+constexpr uint16_t kPsp = 0x0800;       // program segment prefix (command tail at 80h)
+constexpr uint16_t kData = 0x1000;      // the program's data segment, default for ConDefSeg
+constexpr uint16_t kConsoleDta = 0x1F00;  // the console layer's own disk transfer area
+constexpr uint16_t kStrings = 0x2000;   // string space for ConTextAddress (64 KiB)
+constexpr uint16_t kSpooler = 0x3000;   // the PRINT spooler's queue memory
+constexpr uint16_t kMonoText = 0xB000;  // text buffer in video mode 7
+constexpr uint16_t kColorText = 0xB800; // text buffer in every other mode
+}  // namespace seg
+
+// Offsets in the BIOS data area and in segment 0.
+namespace bda {
+constexpr uint16_t kKeyboardFlags = 0x0417;  // in segment 0
+constexpr uint16_t kVideoMode = 0x0049;
+constexpr uint16_t kColumns = 0x004A;
+constexpr uint16_t kCursorPos = 0x0050;   // page 0: column byte, row byte
+constexpr uint16_t kCursorShape = 0x0060; // stop line byte, start line byte
+constexpr uint16_t kTicks = 0x006C;
+}  // namespace bda
+
+constexpr uint32_t kMemorySize = 1u << 20;
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+constexpr int kTextBytes = kRows * kCols * 2;
+
+inline uint32_t Linear(uint16_t segment, uint16_t offset) {
+  return ((uint32_t{segment} << 4) + offset) & (kMemorySize - 1);
+}
+
+class Memory {
+ public:
+  Memory() : bytes_(kMemorySize, 0) {}
+
+  uint8_t Byte(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
+  void SetByte(uint16_t segment, uint16_t offset, uint8_t v) { bytes_[Linear(segment, offset)] = v; }
+  // Words and dwords are little-endian; each byte's offset wraps within the segment.
+  uint16_t Word(uint16_t segment, uint16_t offset) const {
+    return uint16_t(Byte(segment, offset) | Byte(segment, uint16_t(offset + 1)) << 8);
+  }
+  void SetWord(uint16_t segment, uint16_t offset, uint16_t v) {
+    SetByte(segment, offset, uint8_t(v));
+    SetByte(segment, uint16_t(offset + 1), uint8_t(v >> 8));
+  }
+  uint32_t Dword(uint16_t segment, uint16_t offset) const {
+    return Word(segment, offset) | uint32_t{Word(segment, uint16_t(offset + 2))} << 16;
+  }
+  void SetDword(uint16_t segment, uint16_t offset, uint32_t v) {
+    SetWord(segment, offset, uint16_t(v));
+    SetWord(segment, uint16_t(offset + 2), uint16_t(v >> 16));
+  }
+  std::string Bytes(uint16_t segment, uint16_t offset, size_t count) const;
+  void SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes);
+
+  // Direct access to a linear range (the text buffer lies wholly inside memory).
+  uint8_t* At(uint32_t linear) { return bytes_.data() + linear; }
+  const uint8_t* At(uint32_t linear) const { return bytes_.data() + linear; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace pc

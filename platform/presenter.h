@@ -1,0 +1,41 @@
+// The seam between the substitute PC and whatever shows its screen and feeds its input.
+#pragma once
+#include <string_view>
+
+namespace pc {
+
+class Machine;
+
+// Why the machine hands control to the presenter.
+enum class Moment {
+  KeyTest,   // the program tested or read the keyboard and found nothing waiting
+  KeyWait,   // the program waits in a key read until a key comes
+  Pause,     // the program waits (a delay, a zoom pause, a beep)
+  Printed,   // the program printed; a presenter may draw if enough time has passed
+  Poll,      // a key trap is set: deliver input that has arrived, without waiting
+};
+
+// A presenter shows the video memory and the cursor, and feeds keys and mouse events in.
+// The machine never knows which presenter runs.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Called once when the program starts, with the machine in its start state.
+  virtual void Start(Machine&) {}
+  // The program reached a moment where the screen may be shown and input taken.
+  // On KeyTest and KeyWait the presenter puts the input that has arrived into the
+  // machine's keyboard buffer and mouse; on KeyWait it blocks until something comes.
+  virtual void Service(Machine&, Moment) = 0;
+  // Printed text (code page 437) and line ends; the line presenter writes them out.
+  virtual void Text(std::string_view) {}
+  virtual void LineEnd() {}
+  // The speaker sounded once.
+  virtual void Beep() {}
+  // The program ended with this status; the presenter shows the last screen.
+  virtual void Finish(Machine&, int /*status*/) {}
+};
+
+// Thrown when a headless key script is used up and the program still waits for keys.
+struct InputExhausted {};
+
+}  // namespace pc

@@ -1,0 +1,37 @@
+// The suite's settings, read from the environment once at start.
+#pragma once
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace pc {
+
+enum class Adapter { Vga, Ega, Mcga, Cga, Mono };
+enum class MouseSetting { Auto, On, Off };
+
+// A setting with a value the suite does not know; the program ends at start with exit status 2.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Settings {
+  std::optional<std::string> keys;     // PC_KEYS: key script, headless mode
+  std::optional<std::string> screen;   // PC_SCREEN: dump file of a headless run
+  Adapter adapter = Adapter::Vga;      // PC_ADAPTER
+  MouseSetting mouse = MouseSetting::Auto;  // PC_MOUSE
+  std::string drive_c = "/";           // PC_DRIVE_C
+  std::optional<std::string> lpt1;     // PC_LPT1: file path or |command
+  bool spooler = true;                 // PC_SPOOLER=off removes it
+  int spooler_queue = 10;              // PC_SPOOLER_QUEUE, 1..32
+  bool palette_vga = false;            // PC_PALETTE=vga
+  bool cga_snow_check = false;         // CGASNOWCHK beginning with Y or T
+  std::optional<std::string> escdelay; // ESCDELAY, milliseconds, for the terminal presenter
+
+  // Reads every setting through lookup (getenv in a program, a map in a test).
+  static Settings Read(const std::function<const char*(const char*)>& lookup);
+  static Settings FromEnvironment();
+};
+
+}  // namespace pc

@@ -1,0 +1,55 @@
+// Shared test fixtures.
+#include "support/test_support.h"
+
+#include <cstdio>
+
+#include "platform/screen_dump.h"
+
+Rig::Rig(const std::string& script, std::map<std::string, std::string> env) {
+  settings = pc::Settings::Read([&](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+  machine = std::make_unique<pc::Machine>(settings, pc::MakeVirtualClock());
+  presenter = std::make_unique<pc::HeadlessPresenter>(pc::ParseKeyScript(script), out);
+  machine->SetPresenter(presenter.get());
+  presenter->Start(*machine);
+  console = std::make_unique<Console>(*machine);
+}
+
+Rig::~Rig() {
+  console.reset();
+  machine->SetPresenter(nullptr);
+}
+
+std::string Rig::Row(int r) const {
+  std::string s = pc::ScreenRow(*machine, r - 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+int Rig::Attr(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2 + 1]; }
+int Rig::Char(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2]; }
+
+std::string LineOf(const std::string& text, int r) {
+  size_t start = 0;
+  for (int i = 1; i < r; ++i) {
+    start = text.find('\n', start);
+    if (start == std::string::npos) return "";
+    ++start;
+  }
+  size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int RunCommand(const std::string& command, std::string* out) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  int status = pclose(p);
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,33 @@
+// Shared test fixtures: a fresh headless machine and console, and screen-dump helpers.
+#pragma once
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+// A fresh machine with a headless presenter on a virtual clock, and a console on it.
+struct Rig {
+  explicit Rig(const std::string& script = "", std::map<std::string, std::string> env = {});
+  ~Rig();
+  std::ostringstream out;
+  pc::Settings settings;
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<pc::HeadlessPresenter> presenter;
+  std::unique_ptr<Console> console;
+  pc::Machine& m() { return *machine; }
+  Console& c() { return *console; }
+  // Row r (1-based) of the screen as UTF-8, right-trimmed.
+  std::string Row(int r) const;
+  // Attribute of the cell at (r, col), 1-based.
+  int Attr(int r, int col) const;
+  int Char(int r, int col) const;
+};
+
+// Line r (1-based) of a text, without its newline.
+std::string LineOf(const std::string& text, int r);
+// Runs a shell command and returns its exit status; its stdout goes to out.
+int RunCommand(const std::string& command, std::string* out = nullptr);
