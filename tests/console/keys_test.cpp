@@ -1,0 +1,108 @@
+// Key reads, the line editor, key traps and timing.
+#include "console/keys.h"
+
+#include <gtest/gtest.h>
+
+#include "console/screen.h"
+#include "console/timing.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(ConInkey, ExtendedKeysAreNulAndScanCode) {
+  Rig rig("{Up}\nA");
+  EXPECT_EQ(ConInkey(rig.c()), std::string("\0\x48", 2));
+  EXPECT_EQ(ConInkey(rig.c()), "\r");
+  EXPECT_EQ(ConKeyWaiting(rig.c()), -1);
+  EXPECT_EQ(ConKeyWaiting(rig.c()), -1);  // testing leaves the key in the buffer
+  EXPECT_EQ(ConInkey(rig.c()), "A");
+  EXPECT_EQ(ConInkey(rig.c()), "");
+}
+
+TEST(ConInputLine, EditsWithBackspaceLeftAndEsc) {
+  struct Case { const char* script; const char* line; const char* row; } cases[] = {
+      {"abc\n", "abc", "abc"},
+      {"abc{Bksp}d\n", "abd", "abd"},
+      {"abc{Left}{Left}x\n", "ax", "ax"},
+      {"abc{Esc}xy\n", "xy", "xy"},
+      {"{Bksp}{Left}a\n", "a", "a"},  // nothing to remove from an empty line
+      {"a{Up}{F2}b\n", "ab", "ab"},
+  };
+  for (const Case& k : cases) {
+    Rig rig(k.script);
+    ConLocate(rig.c(), 5, 1);
+    EXPECT_EQ(ConInputLine(rig.c()), k.line) << k.script;
+    EXPECT_EQ(rig.Row(5), k.row) << k.script;
+  }
+}
+
+TEST(ConInputLine, KeepsTheFirst255Characters) {
+  std::string typed;
+  for (int i = 0; i < 300; ++i) typed += char('a' + i % 26);
+  Rig rig(typed + "\n");
+  std::string line = ConInputLine(rig.c());
+  EXPECT_EQ(line, typed.substr(0, 255));
+}
+
+TEST(ConInputLine, BackspaceAcrossAWrappedLineBlanksTheRightCells) {
+  Rig rig(std::string(85, 'q') + "{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}\n");
+  ConLocate(rig.c(), 24, 1);
+  EXPECT_EQ(ConInputLine(rig.c()), std::string(79, 'q'));
+  EXPECT_EQ(rig.Row(23), std::string(79, 'q'));
+  EXPECT_EQ(rig.Row(24), "");
+}
+
+TEST(ConInputLine, ShowsTheCursorWhileEditingAndRestoresItsVisibility) {
+  Rig rig("x\n");
+  ConLocate(rig.c(), {}, {}, 0);
+  ConInputLine(rig.c());
+  EXPECT_FALSE(rig.m().CursorVisible());
+}
+
+TEST(ConOnKey, ATrappedKeyRunsItsHandlerAndNeverReachesAKeyRead) {
+  Rig rig("a{F1}b{F2}\n");
+  int f1 = 0;
+  ConOnKey(rig.c(), 1, [&] { ++f1; });
+  EXPECT_EQ(ConInputLine(rig.c()), "ab");
+  EXPECT_EQ(f1, 1);
+}
+
+TEST(ConOnKey, TheTrapLeavesOtherKeysInTheBuffer) {
+  Rig rig;
+  rig.m().PushKey({'x', 0x2D});
+  rig.m().PushKey({0, pc::scan::kF1});
+  rig.m().PushKey({'y', 0x15});
+  int f1 = 0;
+  ConOnKey(rig.c(), 1, [&] { ++f1; });
+  ConPrint(rig.c(), "any console operation looks for the trap");
+  EXPECT_EQ(f1, 1);
+  EXPECT_EQ(ConInkey(rig.c()), "x");
+  EXPECT_EQ(ConInkey(rig.c()), "y");
+}
+
+TEST(ConDelay, CountsTicks) {
+  struct Case { double seconds; long ticks; } cases[] = {{0.5, 9}, {0, 0}, {1.0, 18}, {0.02, 0}};
+  for (const Case& k : cases) {
+    Rig rig;
+    uint32_t before = rig.m().Ticks();
+    ConDelay(rig.c(), k.seconds);
+    EXPECT_EQ(long(rig.m().Ticks() - before), k.ticks) << k.seconds;
+  }
+}
+
+TEST(ConTimer, IsTheTickCountInSeconds) {
+  Rig rig;  // the virtual clock starts at noon
+  double t = ConTimer(rig.c());
+  EXPECT_NEAR(t, 43200.0, 0.06);
+  EXPECT_EQ(rig.m().memory().Dword(0x40, 0x6C), uint32_t(43200 * pc::kTicksPerSecond));
+}
+
+TEST(ConBeep, SoundsAndWaitsEightTicks) {
+  Rig rig;
+  uint32_t before = rig.m().Ticks();
+  ConBeep(rig.c(), 2);
+  EXPECT_EQ(rig.m().beeps(), 2);
+  EXPECT_GE(rig.m().Ticks() - before, 15u);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The headless mode: key script syntax, the end-of-script rule, the dump, settings errors.
+#include "platform/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "console/keys.h"
+#include "console/runner.h"
+#include "console/screen.h"
+#include "console/timing.h"
+#include "demo/screendemo.h"
+#include "platform/keyscript.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Kind = pc::ScriptEvent::Kind;
+
+pc::BiosKey Only(const std::string& script) {
+  auto events = pc::ParseKeyScript(script);
+  EXPECT_EQ(events.size(), 1u) << script;
+  EXPECT_EQ(events.at(0).kind, Kind::Key) << script;
+  return events.at(0).key;
+}
+
+TEST(KeyScript, NamedKeysGiveTheirBiosCodes) {
+  struct Case { const char* script; uint8_t ascii; uint8_t scan; } cases[] = {
+      {"{Enter}", 13, 0x1C}, {"\n", 13, 0x1C}, {"\r\n", 13, 0x1C}, {"{Esc}", 27, 0x01},
+      {"{Tab}", 9, 0x0F}, {"{Bksp}", 8, 0x0E}, {"{Up}", 0, 72}, {"{Down}", 0, 80},
+      {"{Left}", 0, 75}, {"{Right}", 0, 77}, {"{Home}", 0, 71}, {"{End}", 0, 79},
+      {"{PgUp}", 0, 73}, {"{PgDn}", 0, 81}, {"{Ins}", 0, 82}, {"{Del}", 0, 83},
+      {"{F1}", 0, 59}, {"{F2}", 0, 60}, {"{F3}", 0, 61}, {"{F10}", 0, 68}, {"{F11}", 0, 133},
+      {"{F12}", 0, 134}, {"{Ctrl+Left}", 0, 115}, {"{Ctrl+Right}", 0, 116}, {"{Alt+X}", 0, 0x2D},
+      {"{Alt+a}", 0, 0x1E}, {"{Shift+F1}", 0, 84}, {"{Ctrl+F1}", 0, 94}, {"{Alt+F1}", 0, 104},
+      {"{Ctrl+Home}", 0, 119}, {"{Ctrl+End}", 0, 117}, {"{Ctrl+PgUp}", 0, 132},
+      {"{Ctrl+PgDn}", 0, 118}, {"{{", '{', 0x1A}, {"}", '}', 0x1B}, {"a", 'a', 0x1E},
+      {"A", 'A', 0x1E}, {" ", ' ', 0x39}, {"1", '1', 0x02}, {"é", 0x82, 0}, {"░", 176, 0},
+  };
+  for (const Case& k : cases) {
+    pc::BiosKey key = Only(k.script);
+    EXPECT_EQ(key.ascii, k.ascii) << k.script;
+    EXPECT_EQ(key.scan, k.scan) << k.script;
+  }
+}
+
+TEST(KeyScript, WaitsAndMouseEvents) {
+  auto e = pc::ParseKeyScript("a{Wait:250}{MouseLeft}{MouseRight}{MouseBoth}{Mouse:-2,5}b");
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_EQ(e[1].kind, Kind::Wait);
+  EXPECT_EQ(e[1].ms, 250);
+  EXPECT_EQ(e[2].buttons, 1);
+  EXPECT_EQ(e[3].buttons, 2);
+  EXPECT_EQ(e[4].buttons, 3);
+  EXPECT_EQ(e[5].kind, Kind::Move);
+  EXPECT_EQ(e[5].rows, -2);
+  EXPECT_EQ(e[5].cols, 5);
+  EXPECT_TRUE(pc::UsesMouse(e));
+  EXPECT_FALSE(pc::UsesMouse(pc::ParseKeyScript("abc{F1}")));
+}
+
+TEST(KeyScript, UnknownNamesAreRejectedWithTheName) {
+  for (const char* bad : {"{Foo}", "{F13}", "{Wait:x}", "{Mouse:1}", "{Enter", "{}"}) {
+    try {
+      pc::ParseKeyScript(bad);
+      ADD_FAILURE() << bad;
+    } catch (const pc::KeyScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("key script"), std::string::npos);
+    }
+  }
+  try {
+    pc::ParseKeyScript("ab{Foo}");
+  } catch (const pc::KeyScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("{Foo}"), std::string::npos);
+  }
+}
+
+TEST(Headless, WaitHoldsTheNextKeyBackInVirtualTime) {
+  Rig rig("{Wait:100}x");
+  double start = rig.m().Seconds();
+  int tests = 0;
+  while (!ConKeyWaiting(rig.c())) ++tests;
+  EXPECT_NEAR(rig.m().Seconds() - start, 0.1, 0.002);
+  EXPECT_GE(tests, 99);
+  EXPECT_EQ(ConInkey(rig.c()), "x");
+}
+
+TEST(Headless, ScriptEndAfter1000EmptyTestsEndsTheRun) {
+  Program p{"poller", ProgramKind::Screen, [](Console& c) {
+              ConPrint(c, "polling");
+              for (;;) ConInkey(c);
+            }};
+  RunResult r = RunInProcess(p, "ab");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(LineOf(r.out, 1), "polling");
+}
+
+TEST(Headless, AKeyReadAfterTheScriptEndsTheRunAtOnce) {
+  int reads = 0;
+  Program p{"reader", ProgramKind::Screen, [&](Console& c) {
+              for (;;) {
+                ConWaitKey(c);
+                ++reads;
+              }
+            }};
+  RunResult r = RunInProcess(p, "xyz");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(reads, 3);
+}
+
+TEST(Headless, AProgramThatEndsItselfExitsWithItsOwnStatus) {
+  Program p{"ender", ProgramKind::Screen, [](Console& c) { ConEnd(c, 7); }};
+  EXPECT_EQ(RunInProcess(p, "").status, 7);
+  Program q{"plain", ProgramKind::Screen, [](Console& c) { ConPrint(c, "done"); }};
+  EXPECT_EQ(RunInProcess(q, "").status, 0);
+}
+
+TEST(Headless, UnhandledErrorIsReportedOnTheScreenWithStatus1) {
+  Program p{"failer", ProgramKind::Screen, [](Console& c) {
+              ConPrint(c, "before");
+              ConLocate(c, 30, 1);
+            }};
+  RunResult r = RunInProcess(p, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(LineOf(r.out, 2), "Error 5: Illegal function call");
+  Program line{"lineprog", ProgramKind::Line, [](Console& c) { ConColor(c, 99); }};
+  RunResult l = RunInProcess(line, "");
+  EXPECT_EQ(l.status, 1);
+  EXPECT_EQ(l.err, "lineprog: Error 5: Illegal function call\n");
+  EXPECT_EQ(l.out, "");
+}
+
+TEST(Headless, BadSettingsAndScriptsStopTheStartWithStatus2) {
+  Program p{"quiet", ProgramKind::Screen, [](Console&) {}};
+  RunResult a = RunInProcess(p, "", {{{"PC_ADAPTER", "foo"}}, {}});
+  EXPECT_EQ(a.status, 2);
+  EXPECT_NE(a.err.find("PC_ADAPTER=foo"), std::string::npos);
+  EXPECT_NE(a.err.find("vga, ega, mcga, cga, mono"), std::string::npos);
+  RunResult b = RunInProcess(p, "{Bogus}");
+  EXPECT_EQ(b.status, 2);
+  EXPECT_NE(b.err.find("{Bogus}"), std::string::npos);
+  for (const char* setting : {"PC_MOUSE", "PC_SPOOLER", "PC_SPOOLER_QUEUE", "PC_PALETTE"}) {
+    RunResult c = RunInProcess(p, "", {{{setting, "maybe"}}, {}});
+    EXPECT_EQ(c.status, 2) << setting;
+    EXPECT_NE(c.err.find(setting), std::string::npos);
+  }
+}
+
+TEST(LinePresenter, PrintedTextGoesToStdoutAsUtf8Lines) {
+  Program p{"lines", ProgramKind::Line, [](Console& c) {
+              ConPrint(c, "caf\x82 \xB0");
+              ConNewLine(c);
+              ConLocate(c, 10, 1);  // positioning changes only the video memory
+              ConCls(c);
+              ConPrint(c, "two");
+              ConTab(c, 8);
+              ConPrint(c, "x");
+              ConNewLine(c);
+            }};
+  RunResult r = RunInProcess(p, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "café ░\ntwo    x\n");
+}
+
+TEST(ScreenDump, HasTextAttributesCursorAndBeeps) {
+  Program p{"dumper", ProgramKind::Screen, [](Console& c) {
+              ConColor(c, 14, 1);
+              ConPrint(c, "\x01 hi");
+              ConBeep(c, 2);
+              ConLocate(c, 3, 7, 0);
+            }};
+  RunResult r = RunInProcess(p, "");
+  const std::string& d = r.dump;
+  EXPECT_EQ(LineOf(d, 1), "☺ hi" + std::string(76, ' '));
+  EXPECT_EQ(LineOf(d, 26), "--");
+  std::string attrs = "1E1E1E1E";
+  for (int i = 0; i < 76; ++i) attrs += "07";
+  EXPECT_EQ(LineOf(d, 27), attrs);
+  EXPECT_EQ(LineOf(d, 52), "cursor 1 5 hidden");
+  EXPECT_EQ(LineOf(d, 53), "beeps 2");
+  EXPECT_EQ(LineOf(d, 54), "");
+}
+
+// The same run of the demonstration in process and as a process gives the same screen.
+TEST(ScreenDemo, InProcessRunMatchesTheProcessRun) {
+  RunResult in = RunInProcess(ScreenDemoProgram(), "{Wait:50}x");
+  ASSERT_EQ(in.status, 3);  // the script ends while the demo waits for its second key
+  EXPECT_NE(in.dump.find("Row 25 stays put"), std::string::npos);
+  EXPECT_EQ(LineOf(in.dump, 25).rfind("Row 25 stays put ☺ ☻ ░▒▓█ ═║", 0), 0u);
+
+  std::string dump_file = testing::TempDir() + "screendemo_dump.txt";
+  std::string cmd = std::string("PC_KEYS='{Wait:50}x' PC_SCREEN=") + dump_file + " " + SUITE_BINARY_DIR +
+                    "/tests/screendemo </dev/null";
+  EXPECT_EQ(RunCommand(cmd), 3);
+  std::ifstream f(dump_file);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  EXPECT_EQ(ss.str(), in.dump);
+
+  // stdin is the key script when PC_KEYS is unset and stdin is not a terminal.
+  std::string out;
+  EXPECT_EQ(RunCommand(std::string("printf 'xy' | ") + SUITE_BINARY_DIR + "/tests/screendemo", &out), 0);
+  EXPECT_EQ(LineOf(out, 25).substr(0, 16), "Row 25 stays put");
+}
+
+TEST(ScreenDemo, TheBoxIsShownWhileTheFirstKeyIsAwaited) {
+  RunResult r = RunInProcess(ScreenDemoProgram(), "");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(LineOf(r.out, 8).find("A zoomed box with a shadow."), std::string::npos);
+  EXPECT_NE(LineOf(r.out, 6).find("╔"), std::string::npos);
+}
+
+}  // namespace
