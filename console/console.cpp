@@ -64,6 +64,10 @@ Console::~Console() = default;
 
 void ConEnd(Console&, int status) { throw ProgramEnd{status}; }
 
+void ConDiagnostic(Console& c, const std::string& line) {
+  if (c.diagnostics) *c.diagnostics << line << "\n" << std::flush;
+}
+
 void ConCheckTraps(Console& c) {
   if (c.in_key_trap) return;
   bool any = false;

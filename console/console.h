@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,9 +85,15 @@ struct Console {
   // The program's arguments, as typed after its name.
   std::vector<std::string> args;
 
+  // The run's standard error, for notices that must not mix with the printed output.
+  std::ostream* diagnostics = nullptr;
+
   // Files and print channels, set up by the files layer on first use.
   std::unique_ptr<ConsoleFiles> files;
 };
+
+// Writes one line to the run's standard error (never to the screen or stdout).
+void ConDiagnostic(Console& c, const std::string& line);
 
 // Ends the program with the given exit status.
 [[noreturn]] void ConEnd(Console& c, int status = 0);

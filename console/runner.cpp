@@ -77,6 +77,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   {
     Console c(m);
     c.args = args;
+    c.diagnostics = &io.err;
     try {
       program.main(c);
     } catch (const ProgramEnd& end) {
