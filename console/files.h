@@ -1,5 +1,55 @@
-// Numbered files and print channels of the console layer.
+// Numbered files, the directory search, the current directory, the command tail, string space.
 #pragma once
-#include "console/console.h"
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
 
-struct ConsoleFiles {};
+#include "console/console.h"
+#include "console/traps.h"
+
+struct ConFile;  // one open numbered file (files.cpp)
+
+// The files, the error trap and the string space of one run: the Console's `files` member.
+struct ConsoleFiles {
+  ConsoleFiles();
+  ~ConsoleFiles();
+  std::map<int, std::unique_ptr<ConFile>> open;  // by file number
+  ErrorTrap trap;
+  uint32_t string_next = 0;  // where ConTextAddress places the next text
+};
+// The run's files state, made on first use.
+ConsoleFiles& ConFiles(Console& c);
+
+// Opens file n (1-255) in mode "I" (input), "O" (output, replacing), "A" (append), "R" or "B"
+// (read and write). Errors: 53 no such file, 76 no such path, 54 another mode, 55 already open.
+void ConOpen(Console& c, const std::string& name, const std::string& mode, int n);
+// Closes every open file.
+void ConClose(Console& c);
+void ConClose(Console& c, int n);
+// The next line of file n without its line end (CR, CR LF or LF); 62 at the end of the text.
+std::string ConLineInputFile(Console& c, int n);
+// -1 when nothing is left to read or the next byte is 1Ah, else 0.
+int ConEof(Console& c, int n);
+// Writes bytes to file n as they are (the file channel's sink).
+void ConFileWrite(Console& c, int n, std::string_view bytes);
+
+// The directory search: bare names ("NAME.EXT"), "" when nothing (more) matches.
+std::string ConDirFirst(Console& c, const std::string& spec, int mask);
+std::string ConDirNext(Console& c);
+// The current directory of a drive ("" for the current one): "C:\" and the path.
+std::string ConCurDir(Console& c, const std::string& drive = "");
+void ConChDir(Console& c, const std::string& path);
+// The text typed after the program's name, without its leading blanks.
+std::string ConCommandTail(Console& c);
+
+struct ConAddress {
+  int segment = 0;
+  int offset = 0;
+};
+// Places the text's bytes in the string space and returns where they are, so that a service
+// called through ConInterrupt can read (or write) them there.
+ConAddress ConTextAddress(Console& c, const std::string& text);
+// The bytes of conventional memory still free for the program.
+long ConFreeMemory(Console& c);

@@ -10,6 +10,7 @@
 
 #include "console/files.h"
 #include "console/screen.h"
+#include "console/traps.h"
 #include "platform/headless.h"
 #include "platform/line_presenter.h"
 #include "platform/terminal.h"
@@ -79,7 +80,15 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     c.args = args;
     c.diagnostics = &io.err;
     try {
-      program.main(c);
+      // ConRestart has closed the files and switched the traps off: start again.
+      for (bool again = true; again;) {
+        again = false;
+        try {
+          program.main(c);
+        } catch (const ProgramRestart&) {
+          again = true;
+        }
+      }
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (const ConError& e) {

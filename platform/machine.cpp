@@ -20,7 +20,9 @@ Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
     : settings_(std::move(settings)),
       clock_(std::move(clock)),
       null_presenter_(std::make_unique<NoPresenter>()),
-      presenter_(null_presenter_.get()) {
+      presenter_(null_presenter_.get()),
+      dos_(MakeDosFs(settings_.drive_c)),
+      printer_(std::make_unique<Printer>(settings_.lpt1)) {
   bool mono = settings_.adapter == Adapter::Mono;
   memory_.SetByte(seg::kBiosData, bda::kVideoMode, mono ? 7 : 3);
   memory_.SetWord(seg::kBiosData, bda::kColumns, kCols);
@@ -46,6 +48,8 @@ void Machine::Interrupt(uint8_t n, Regs& r) {
     case 0x10: Int10(r); break;
     case 0x12: Int12(r); break;
     case 0x16: Int16(r); break;
+    case 0x17: Int17(r); break;
+    case 0x21: Int21(r); break;
     case 0x33: Int33(r); break;
     default: break;  // an interrupt nobody answers returns with the registers unchanged
   }

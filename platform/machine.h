@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/dosfs.h"
 #include "platform/memory.h"
 #include "platform/presenter.h"
+#include "platform/printer.h"
 #include "platform/regs.h"
 #include "platform/settings.h"
 
@@ -91,10 +93,19 @@ class Machine {
   // Program segment prefix: the command tail at offset 80h.
   void SetCommandTail(const std::string& tail);
 
+  // DOS: the host file system as DOS sees it, and the disk transfer area (INT 21h).
+  DosFs& dos() { return *dos_; }
+  uint16_t DtaSegment() const { return dta_seg_; }
+  uint16_t DtaOffset() const { return dta_off_; }
+  // LPT1 (INT 17h).
+  Printer& printer() { return *printer_; }
+
  private:
   void Int10(Regs& r);
   void Int12(Regs& r);
   void Int16(Regs& r);
+  void Int17(Regs& r);
+  void Int21(Regs& r);
   void Int33(Regs& r);
 
   Settings settings_;
@@ -106,6 +117,9 @@ class Machine {
   MouseState mouse_;
   int border_ = 0;
   int beeps_ = 0;
+  std::unique_ptr<DosFs> dos_;
+  std::unique_ptr<Printer> printer_;
+  uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
 };
 
 }  // namespace pc

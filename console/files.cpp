@@ -1,0 +1,293 @@
+// Numbered files, text lines, the directory search, the current directory and the command tail.
+#include "console/files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/dosfs.h"
+
+// One open numbered file.
+struct ConFile {
+  pc::DosFs* dos = nullptr;
+  uint16_t handle = 0;
+  char mode = 'I';
+  std::string buffer;  // bytes read ahead
+  size_t pos = 0;      // the next byte of buffer
+  bool host_end = false;
+
+  ~ConFile() {
+    if (dos) dos->Close(handle);
+  }
+  // The next byte, or -1 at the end of the file; it stays unread.
+  int Peek() {
+    if (pos == buffer.size() && !host_end) Fill();
+    return pos < buffer.size() ? static_cast<unsigned char>(buffer[pos]) : -1;
+  }
+  void Fill() {
+    buffer.assign(64 * 1024, '\0');
+    pos = 0;
+    size_t got = 0;
+    if (dos->Read(handle, buffer.data(), buffer.size(), got) != 0) ConRaise(err::kDeviceIoError);
+    buffer.resize(got);
+    host_end = got == 0;
+  }
+};
+
+ConsoleFiles::ConsoleFiles() = default;
+ConsoleFiles::~ConsoleFiles() = default;
+
+ConsoleFiles& ConFiles(Console& c) {
+  if (!c.files) c.files = std::make_unique<ConsoleFiles>();
+  return *c.files;
+}
+
+namespace {
+
+constexpr uint8_t kEndOfText = 0x1A;
+
+// The run-time error a DOS error stands for.
+int RunTimeError(int dos_error) {
+  switch (dos_error) {
+    case pc::doserr::kFileNotFound:
+    case pc::doserr::kNoMoreFiles: return err::kFileNotFound;
+    case pc::doserr::kPathNotFound:
+    case pc::doserr::kInvalidDrive: return err::kPathNotFound;  // there is only drive C:
+    case pc::doserr::kTooManyFiles: return 67;                  // too many files
+    case pc::doserr::kAccessDenied: return 75;                  // path/file access error
+    case pc::doserr::kInvalidHandle: return err::kBadFileNumber;
+    default: return err::kDeviceIoError;
+  }
+}
+
+constexpr int kBadFileName = 64;
+constexpr int kFileAlreadyOpen = 55;
+constexpr int kOutOfStringSpace = 14;
+constexpr int kDiskFull = 61;
+
+ConFile& OpenFile(Console& c, int n) {
+  auto& open = ConFiles(c).open;
+  auto it = open.find(n);
+  if (it == open.end()) ConRaise(err::kBadFileNumber);
+  return *it->second;
+}
+
+bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
+
+// Places bytes in the string space; a text that does not fit behind the last one starts
+// again at its beginning.
+uint16_t Place(Console& c, std::string_view bytes) {
+  if (bytes.size() > 0xFFFF) ConRaise(kOutOfStringSpace);
+  ConsoleFiles& f = ConFiles(c);
+  if (f.string_next + bytes.size() > 0x10000) f.string_next = 0;
+  uint16_t off = uint16_t(f.string_next);
+  c.m.memory().SetBytes(pc::seg::kStrings, off, std::string(bytes));
+  f.string_next += uint32_t(bytes.size() + 1) & ~1u;  // word-aligned, as a string heap keeps them
+  return off;
+}
+
+std::string Asciiz(Console& c, uint16_t segment, uint16_t offset, size_t limit = 0x10000) {
+  std::string s;
+  for (uint32_t o = offset; o < 0x10000 && s.size() < limit; ++o) {
+    uint8_t b = c.m.memory().Byte(segment, uint16_t(o));
+    if (b == 0) break;
+    s += char(b);
+  }
+  return s;
+}
+
+void Dos(Console& c, pc::Regs& r) { c.m.Interrupt(0x21, r); }
+
+// The search's own DTA, made current before every call of the search.
+void UseConsoleDta(Console& c) {
+  pc::Regs r;
+  r.ax = 0x1A00;
+  r.ds = pc::seg::kConsoleDta;
+  r.dx = 0;
+  Dos(c, r);
+}
+
+// The name of a find first or find next call, skipping "." and ".."; "" at the end.
+std::string SearchResult(Console& c, pc::Regs r) {
+  for (;;) {
+    if (r.carry()) {
+      if (r.ax == pc::doserr::kFileNotFound || r.ax == pc::doserr::kNoMoreFiles) return "";
+      ConRaise(RunTimeError(r.ax));
+    }
+    std::string name = Asciiz(c, pc::seg::kConsoleDta, 30, 13);
+    if (name != "." && name != "..") return name;
+    UseConsoleDta(c);
+    r = pc::Regs{};
+    r.ax = 0x4F00;
+    Dos(c, r);
+  }
+}
+
+}  // namespace
+
+void ConOpen(Console& c, const std::string& name, const std::string& mode, int n) {
+  ConCheckTraps(c);
+  if (n < 1 || n > 255) ConRaise(err::kBadFileNumber);
+  if (mode.size() != 1) ConRaise(err::kBadFileMode);
+  const char m = char(std::toupper(static_cast<unsigned char>(mode[0])));
+  if (std::string_view("IOARB").find(m) == std::string_view::npos) ConRaise(err::kBadFileMode);
+  ConsoleFiles& files = ConFiles(c);
+  if (files.open.count(n)) ConRaise(kFileAlreadyOpen);
+  if (name.empty() || pc::HasWildCards(name)) ConRaise(kBadFileName);
+
+  pc::DosFs& dos = c.m.dos();
+  uint16_t h = 0;
+  int e = 0;
+  if (m == 'I') {
+    e = dos.Open(name, 0, h);
+  } else if (m == 'O') {
+    e = dos.Create(name, h);
+  } else {
+    e = dos.Open(name, m == 'A' ? 1 : 2, h);
+    if (e == pc::doserr::kFileNotFound) e = dos.Create(name, h);
+    int64_t end = 0;
+    if (!e && m == 'A') dos.Seek(h, 0, 2, end);
+  }
+  if (e) ConRaise(RunTimeError(e));
+  auto f = std::make_unique<ConFile>();
+  f->dos = &dos;
+  f->handle = h;
+  f->mode = m;
+  files.open[n] = std::move(f);
+}
+
+void ConClose(Console& c) {
+  ConCheckTraps(c);
+  if (c.files) c.files->open.clear();
+}
+
+void ConClose(Console& c, int n) {
+  ConCheckTraps(c);
+  OpenFile(c, n);
+  ConFiles(c).open.erase(n);
+}
+
+std::string ConLineInputFile(Console& c, int n) {
+  ConCheckTraps(c);
+  ConFile& f = OpenFile(c, n);
+  if (!Reads(f)) ConRaise(err::kBadFileMode);
+  int b = f.Peek();
+  if (b < 0 || b == kEndOfText) ConRaise(err::kInputPastEnd);
+  std::string line;
+  for (;;) {
+    b = f.Peek();
+    if (b < 0 || b == kEndOfText) break;  // 1Ah stays unread: it ends the text for good
+    ++f.pos;
+    if (b == '\n') break;  // host text files often end lines with a line feed alone
+    if (b == '\r') {
+      if (f.Peek() == '\n') ++f.pos;
+      break;
+    }
+    line += char(b);
+    // Copy the run of ordinary bytes at once.
+    size_t stop = f.buffer.find_first_of(std::string_view("\r\n\x1A", 3), f.pos);
+    size_t end = stop == std::string::npos ? f.buffer.size() : stop;
+    line.append(f.buffer, f.pos, end - f.pos);
+    f.pos = end;
+  }
+  return line;
+}
+
+int ConEof(Console& c, int n) {
+  ConCheckTraps(c);
+  ConFile& f = OpenFile(c, n);
+  if (!Reads(f)) ConRaise(err::kBadFileMode);
+  int b = f.Peek();
+  return b < 0 || b == kEndOfText ? -1 : 0;
+}
+
+void ConFileWrite(Console& c, int n, std::string_view bytes) {
+  ConFile& f = OpenFile(c, n);
+  if (f.mode == 'I') ConRaise(err::kBadFileMode);
+  if (bytes.empty()) return;
+  size_t put = 0;
+  int e = c.m.dos().Write(f.handle, bytes.data(), bytes.size(), put);
+  if (e) ConRaise(RunTimeError(e));
+  if (put < bytes.size()) ConRaise(kDiskFull);
+}
+
+std::string ConDirFirst(Console& c, const std::string& spec, int mask) {
+  ConCheckTraps(c);
+  std::string s = spec;
+  if (!s.empty() && (s.back() == ':' || s.back() == '\\' || s.back() == '/')) s += "*.*";
+  int m = mask & 0x1E;
+  if (mask & pc::dosattr::kVolume) m = pc::dosattr::kVolume;
+  UseConsoleDta(c);
+  pc::Regs r;
+  r.ax = 0x4E00;
+  r.cx = uint16_t(m);
+  r.ds = pc::seg::kStrings;
+  r.dx = Place(c, s + '\0');
+  Dos(c, r);
+  return SearchResult(c, r);
+}
+
+std::string ConDirNext(Console& c) {
+  ConCheckTraps(c);
+  UseConsoleDta(c);
+  pc::Regs r;
+  r.ax = 0x4F00;
+  Dos(c, r);
+  return SearchResult(c, r);
+}
+
+std::string ConCurDir(Console& c, const std::string& drive) {
+  ConCheckTraps(c);
+  pc::Regs r;
+  char letter = 0;
+  if (drive.empty()) {
+    r.ax = 0x1900;
+    Dos(c, r);
+    letter = char('A' + r.al());
+  } else {
+    letter = char(std::toupper(static_cast<unsigned char>(drive[0])));
+    if (letter < 'A' || letter > 'Z') ConRaise(err::kIllegalFunctionCall);
+  }
+  r = pc::Regs{};
+  r.ax = 0x4700;
+  r.dx = uint16_t(letter - 'A' + 1);
+  r.ds = pc::seg::kStrings;
+  r.si = Place(c, std::string(64, '\0'));  // the path may run on past 64 bytes: read it whole
+  Dos(c, r);
+  if (r.carry()) ConRaise(RunTimeError(r.ax));
+  return std::string(1, letter) + ":\\" + Asciiz(c, r.ds, r.si);
+}
+
+void ConChDir(Console& c, const std::string& path) {
+  ConCheckTraps(c);
+  pc::Regs r;
+  r.ax = 0x3B00;
+  r.ds = pc::seg::kStrings;
+  r.dx = Place(c, path + '\0');
+  Dos(c, r);
+  if (r.carry()) ConRaise(err::kPathNotFound);
+}
+
+std::string ConCommandTail(Console& c) {
+  ConCheckTraps(c);
+  const pc::Memory& mem = c.m.memory();
+  size_t count = std::min<size_t>(mem.Byte(pc::seg::kPsp, 0x80), 127);
+  std::string tail = mem.Bytes(pc::seg::kPsp, 0x81, count);
+  size_t cr = tail.find('\r');
+  if (cr != std::string::npos) tail.resize(cr);
+  size_t first = tail.find_first_not_of(' ');
+  return first == std::string::npos ? "" : tail.substr(first);
+}
+
+ConAddress ConTextAddress(Console& c, const std::string& text) {
+  ConCheckTraps(c);
+  return ConAddress{pc::seg::kStrings, Place(c, text)};
+}
+
+long ConFreeMemory(Console& c) {
+  ConCheckTraps(c);
+  // Conventional memory (INT 12h) above what the program, its data and the resident
+  // spooler take: up to the end of the spooler's segment.
+  long conventional = long(c.m.memory().Word(pc::seg::kBiosData, 0x0013)) * 1024;
+  long used = long(pc::seg::kSpooler + 0x1000) * 16;
+  return std::max(0L, conventional - used);
+}

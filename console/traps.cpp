@@ -1,0 +1,75 @@
+// Run-time error traps on the statement boundaries the program marks.
+#include "console/traps.h"
+
+#include "console/files.h"
+
+namespace {
+
+// Thrown by ConResume; the statement that ran the handler catches it and starts again.
+struct ResumeSignal {};
+
+ErrorTrap& Trap(Console& c) { return ConFiles(c).trap; }
+
+}  // namespace
+
+void ConOnError(Console& c, ConHandler handler) {
+  ConCheckTraps(c);
+  Trap(c).handler = std::move(handler);
+}
+
+void ConResume(Console& c) {
+  if (!Trap(c).handling) ConRaise(err::kResumeWithoutError);
+  throw ResumeSignal{};
+}
+
+void ConRestart(Console& c) {
+  ConClose(c);
+  ErrorTrap& t = Trap(c);
+  t.handler = nullptr;
+  t.handling = false;
+  t.error = 0;
+  for (auto& k : c.key_traps) k = Console::KeyTrap{};
+  throw ProgramRestart{};
+}
+
+int ConErrorNumber(Console& c) {
+  const ErrorTrap& t = Trap(c);
+  return t.handling ? t.error : 0;
+}
+
+void ConStatement(Console& c, const std::function<void()>& body) {
+  for (;;) {
+    try {
+      body();
+      return;
+    } catch (const ConFatalError&) {
+      throw;
+    } catch (const ConError& e) {
+      ErrorTrap& t = Trap(c);
+      if (t.handling) throw ConFatalError(e.number());  // an error inside the handler
+      if (!t.handler) throw;
+      t.handling = true;
+      t.error = e.number();
+      ConHandler handler = t.handler;  // the handler may register another one
+      try {
+        handler();
+      } catch (const ResumeSignal&) {
+        t.handling = false;
+        t.error = 0;
+        continue;  // the failed statement again, from its start
+      } catch (const ConFatalError&) {
+        t.handling = false;
+        throw;
+      } catch (const ConError& inner) {
+        t.handling = false;
+        throw ConFatalError(inner.number());
+      } catch (...) {
+        t.handling = false;  // a program end or a restart
+        throw;
+      }
+      // The handler ran to its end without resuming: the program ended inside it.
+      t.handling = false;
+      throw ConFatalError(err::kNoResume);
+    }
+  }
+}

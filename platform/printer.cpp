@@ -1,0 +1,146 @@
+// The LPT1 device and INT 17h: a file, a command fed through a pipe, or no printer at all.
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace pc {
+
+Printer::Printer(std::optional<std::string> target, double write_timeout_seconds)
+    : target_(std::move(target)), timeout_ms_(int(write_timeout_seconds * 1000)) {
+  if (target_ && target_->empty()) target_.reset();
+}
+
+Printer::~Printer() { Close(); }
+
+bool Printer::StartCommand(const std::string& command) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) return false;
+  // The command is the user's own setting, run with the user's shell as the user.
+  const char* shell = std::getenv("SHELL");
+  std::string sh = shell && shell[0] == '/' && access(shell, X_OK) == 0 ? shell : "/bin/sh";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, p[0], STDIN_FILENO);
+  // Its output would land on the program's screen; only its error messages are kept.
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {sh.c_str(), "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, sh.c_str(), &fa, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(p[0]);
+  if (rc != 0) {
+    close(p[1]);
+    return false;
+  }
+  child_ = pid;
+  fd_ = p[1];
+  return true;
+}
+
+bool Printer::Start() {
+  if (fd_ >= 0) return true;
+  if (failed_ || !target_) return false;
+  const std::string& t = *target_;
+  if (t[0] == '|') {
+    if (!StartCommand(t.substr(1))) failed_ = true;
+  } else {
+    // Non-blocking open: a FIFO without a reader is an I/O error, not a hang.
+    fd_ = open(t.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0) failed_ = true;
+    else fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  return !failed_;
+}
+
+uint8_t Printer::Status() {
+  if (!target_) return lpt::kTimeOut;  // nothing attached: time-out, not selected
+  if (failed_) return lpt::kIoError;
+  if (timed_out_) return lpt::kTimeOut;
+  if (fd_ >= 0 || (*target_)[0] == '|') return lpt::kReady;
+  // A file target not opened yet: ready when it could be written, without creating it.
+  const std::string& t = *target_;
+  struct stat st {};
+  if (stat(t.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || access(t.c_str(), W_OK) != 0) return lpt::kIoError;
+    return lpt::kReady;
+  }
+  size_t slash = t.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : t.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0 ? lpt::kReady : lpt::kIoError;
+}
+
+uint8_t Printer::Print(uint8_t byte) {
+  if (!target_) return lpt::kTimeOut;
+  if (!Start()) return lpt::kIoError;
+  timed_out_ = false;
+  // A command that quit makes the write fail with EPIPE; its SIGPIPE must not end the program.
+  sigset_t pipe_set, old_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_set);
+  uint8_t status = lpt::kReady;
+  for (;;) {
+    struct pollfd pfd = {fd_, POLLOUT, 0};
+    int ready = poll(&pfd, 1, timeout_ms_);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      timed_out_ = true;  // a printer that takes nothing for so long is off-line
+      status = lpt::kTimeOut;
+      break;
+    }
+    ssize_t n = write(fd_, &byte, 1);
+    if (n == 1) break;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && errno == EPIPE) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) && !sigismember(&old_set, SIGPIPE)) {
+        int sig = 0;
+        sigwait(&pipe_set, &sig);
+      }
+    }
+    failed_ = true;
+    status = lpt::kIoError;
+    break;
+  }
+  pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
+  return status;
+}
+
+void Printer::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (child_ > 0) {
+    int st = 0;
+    while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+  }
+}
+
+void Machine::Int17(Regs& r) {
+  const uint8_t fn = r.ah();
+  if (fn > 2) return;
+  if (r.dx != 0) {  // only LPT1 is attached
+    r.set_ah(lpt::kTimeOut);
+    return;
+  }
+  if (fn == 0) r.set_ah(printer_->Print(r.al()));
+  else r.set_ah(printer_->Status());
+}
+
+}  // namespace pc

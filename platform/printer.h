@@ -1,0 +1,45 @@
+// LPT1: the printer device behind INT 17h, writing to the target PC_LPT1 names.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// Printer status bits, as INT 17h returns them in AH.
+namespace lpt {
+constexpr uint8_t kTimeOut = 0x01, kIoError = 0x08, kSelected = 0x10, kOutOfPaper = 0x20;
+constexpr uint8_t kAcknowledge = 0x40, kNotBusy = 0x80;
+constexpr uint8_t kReady = kNotBusy | kSelected;
+}  // namespace lpt
+
+// The target is a file path (bytes are appended), "|command" (started with the user's shell
+// at the first byte and fed the bytes), or none: no printer is attached.
+class Printer {
+ public:
+  explicit Printer(std::optional<std::string> target, double write_timeout_seconds = 30);
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  uint8_t Status();
+  // Prints one byte; returns the status after it.
+  uint8_t Print(uint8_t byte);
+  // Closes the target: a file is closed, a command gets end of input and is waited for.
+  void Close();
+
+ private:
+  bool Start();
+  bool StartCommand(const std::string& command);
+
+  std::optional<std::string> target_;
+  int timeout_ms_;
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool failed_ = false;
+  bool timed_out_ = false;
+};
+
+}  // namespace pc
