@@ -1,0 +1,143 @@
+// Print channels: the screen through the console cursor, devices through a sink with their own
+// column count; print items, zones, tabs and formatted items on any channel.
+#include "console/channel.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "console/screen.h"
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+constexpr int kTabLimit = 255;  // tab columns beyond this count as column 1
+
+// Tab argument n as a count of characters that stand before the target column.
+int TabCount(int n, int width) {
+  int n1 = n - 1;
+  if (n1 < 0 || n1 > kTabLimit) n1 = 0;
+  return width > 0 ? n1 % width : n1;
+}
+
+}  // namespace
+
+void PrintChannel::Item(std::string_view text) {
+  const int w = Width();
+  const int len = int(text.size());
+  if (w > 0 && len > 0 && len <= w && Column() + len - 1 > w) LineEnd();
+  Write(text);
+}
+
+// ---- Screen -----------------------------------------------------------------------------------
+
+void ScreenChannel::Write(std::string_view text) {
+  // In pieces that fit the line, so the console's fitting rule never moves a piece down.
+  while (!text.empty()) {
+    int left = ConColumnsLeft(c_);
+    size_t n = std::min(text.size(), size_t(left > 0 ? left : pc::kCols));
+    ConPrint(c_, text.substr(0, n));
+    text.remove_prefix(n);
+  }
+}
+
+void ScreenChannel::Item(std::string_view text) { ConPrint(c_, text); }
+void ScreenChannel::LineEnd() { ConNewLine(c_); }
+int ScreenChannel::Column() const { return c_.col == 0 ? pc::kCols + 1 : c_.col; }
+int ScreenChannel::Width() const { return pc::kCols; }
+void ScreenChannel::NextZone() { ConNextZone(c_); }
+void ScreenChannel::Tab(int n) { ConTab(c_, n); }
+
+ScreenChannel ConScreenChannel(Console& c) { return ScreenChannel(c); }
+
+// ---- Devices ----------------------------------------------------------------------------------
+
+void DeviceChannel::Write(std::string_view text) {
+  if (text.empty()) return;
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char ch : text) {
+    if (width_ > 0 && count_ >= width_) {
+      bytes += "\r\n";
+      count_ = 0;
+    }
+    bytes += ch;
+    count_ = ch == '\r' ? 0 : count_ + 1;
+  }
+  sink_.Put(bytes);
+}
+
+void DeviceChannel::LineEnd() {
+  sink_.Put("\r\n");
+  count_ = 0;
+}
+
+void DeviceChannel::NextZone() {
+  const int next = (count_ / kZoneWidth + 1) * kZoneWidth;
+  if (width_ > 0 && next + kZoneWidth > width_) {
+    LineEnd();
+    return;
+  }
+  Write(std::string(size_t(next - count_), ' '));
+}
+
+void DeviceChannel::Tab(int n) {
+  const int target = TabCount(n, width_);
+  if (count_ > target) LineEnd();
+  if (target > count_) Write(std::string(size_t(target - count_), ' '));
+}
+
+// ---- Print items ------------------------------------------------------------------------------
+
+namespace {
+
+// A number item's text: integers with all their digits, reals as single-precision NumberText.
+std::string ItemNumberText(const Number& n) {
+  if ((n.kind == NumberKind::Integer || n.kind == NumberKind::Long) && std::fabs(n.value) < 1e18L) {
+    long long v = static_cast<long long>(n.value);
+    return (v < 0 ? "-" : " ") + std::to_string(std::llabs(v));
+  }
+  return NumberText(n.value, Precision::Single);
+}
+
+}  // namespace
+
+void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text) {
+  ConCheckTraps(c);
+  ch.Item(text);
+}
+
+void ConPrintNumber(Console& c, PrintChannel& ch, Number n) {
+  ConCheckTraps(c);
+  ch.Item(ItemNumberText(n) + " ");
+}
+
+void ConPrintEnd(Console& c, PrintChannel& ch) {
+  ConCheckTraps(c);
+  ch.LineEnd();
+}
+
+void ConPrintZone(Console& c, PrintChannel& ch) {
+  ConCheckTraps(c);
+  ch.NextZone();
+}
+
+void ConPrintTab(Console& c, PrintChannel& ch, int n) {
+  ConCheckTraps(c);
+  ch.Tab(n);
+}
+
+void ConPrintUsing(Console& c, PrintChannel& ch, std::string_view mask, std::span<const PrintItem> items) {
+  ConCheckTraps(c);
+  MaskState state{std::string(mask)};
+  for (const PrintItem& item : items)
+    ch.Item(item.is_number ? state.Format(item.number) : state.Format(item.text));
+}
+
+void ConPrintUsing(Console& c, PrintChannel& ch, std::string_view mask, std::initializer_list<PrintItem> items) {
+  ConPrintUsing(c, ch, mask, std::span<const PrintItem>(items.begin(), items.size()));
+}
+
+void ConPrintUsing(Console& c, std::string_view mask, std::initializer_list<PrintItem> items) {
+  ScreenChannel screen(c);
+  ConPrintUsing(c, screen, mask, items);
+}
