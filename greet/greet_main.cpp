@@ -1,0 +1,4 @@
+// Entry point of the greeting demonstration.
+#include "greet/greet.h"
+
+int main(int argc, char** argv) { return RunMain(GreetProgram(), argc, argv); }
