@@ -5,9 +5,82 @@
 #include <cctype>
 
 #include "platform/dosfs.h"
+#include "platform/printer.h"
+
+namespace {
+
+// A device channel whose column stays what the device received when a write fails: the
+// channel counts a text before its sink takes it, so the count is set back through a muted
+// sink (a line end and the old number of blanks, which reach no device).
+template <typename Channel>
+class Recounting : public Channel {
+ public:
+  template <typename... Args>
+  explicit Recounting(bool& muted, Args&&... args) : Channel(std::forward<Args>(args)...), muted_(muted) {}
+  void Write(std::string_view text) override {
+    const int before = this->count();
+    try {
+      Channel::Write(text);
+    } catch (...) {
+      muted_ = true;
+      Channel::LineEnd();
+      if (before > 0) Channel::Write(std::string(size_t(before), ' '));
+      muted_ = false;
+      throw;
+    }
+  }
+
+ private:
+  bool& muted_;
+};
+
+// File n's bytes, written through the DOS view at once.
+class FileSink : public ChannelSink {
+ public:
+  FileSink(Console& c, int n) : c_(c), n_(n) {}
+  void Put(std::string_view bytes) override {
+    if (!muted) ConFileWrite(c_, n_, bytes);
+  }
+  bool muted = false;
+
+ private:
+  Console& c_;
+  int n_;
+};
+
+// The printer's bytes, one at a time through INT 17h function 0 for printer 0.
+class PrinterSink : public ChannelSink {
+ public:
+  explicit PrinterSink(Console& c) : c_(c) {}
+  void Put(std::string_view bytes) override {
+    if (muted) return;
+    for (char ch : bytes) {
+      pc::Regs r;
+      r.ax = uint8_t(ch);
+      r.dx = 0;
+      c_.m.Interrupt(0x17, r);
+      if (int e = PrinterStatusError(r.ah())) ConRaise(e);
+    }
+  }
+  bool muted = false;
+
+ private:
+  Console& c_;
+};
+
+}  // namespace
+
+struct ConPrinterPort {
+  explicit ConPrinterPort(Console& c) : sink(c), channel(sink.muted, sink) {}
+  PrinterSink sink;
+  Recounting<PrinterChannel> channel;
+};
 
 // One open numbered file.
 struct ConFile {
+  ConFile(Console& c, int n) : sink(c, n), channel(sink.muted, sink) {}
+  FileSink sink;
+  Recounting<FileChannel> channel;
   pc::DosFs* dos = nullptr;
   uint16_t handle = 0;
   char mode = 'I';
@@ -148,7 +221,7 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
     if (!e && m == 'A') dos.Seek(h, 0, 2, end);
   }
   if (e) ConRaise(RunTimeError(e));
-  auto f = std::make_unique<ConFile>();
+  auto f = std::make_unique<ConFile>(c, n);
   f->dos = &dos;
   f->handle = h;
   f->mode = m;
@@ -208,6 +281,25 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
   int e = c.m.dos().Write(f.handle, bytes.data(), bytes.size(), put);
   if (e) ConRaise(RunTimeError(e));
   if (put < bytes.size()) ConRaise(kDiskFull);
+}
+
+PrintChannel& ConFileChannel(Console& c, int n) {
+  ConFile& f = OpenFile(c, n);
+  if (f.mode == 'I') ConRaise(err::kBadFileMode);
+  return f.channel;
+}
+
+PrintChannel& ConPrinterChannel(Console& c) {
+  ConsoleFiles& f = ConFiles(c);
+  if (!f.printer) f.printer = std::make_unique<ConPrinterPort>(c);
+  return f.printer->channel;
+}
+
+int PrinterStatusError(uint8_t status) {
+  if (status & pc::lpt::kOutOfPaper) return err::kOutOfPaper;
+  if (status & pc::lpt::kIoError) return err::kDeviceIoError;
+  if (status & pc::lpt::kTimeOut) return err::kDeviceTimeout;
+  return 0;
 }
 
 std::string ConDirFirst(Console& c, const std::string& spec, int mask) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/channel.h"
 #include "console/console.h"
 #include "console/traps.h"
 
-struct ConFile;  // one open numbered file (files.cpp)
+struct ConFile;         // one open numbered file (files.cpp)
+struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 
 // The files, the error trap and the string space of one run: the Console's `files` member.
 struct ConsoleFiles {
@@ -17,6 +19,7 @@ struct ConsoleFiles {
   ~ConsoleFiles();
   std::map<int, std::unique_ptr<ConFile>> open;  // by file number
   ErrorTrap trap;
+  std::unique_ptr<ConPrinterPort> printer;
   uint32_t string_next = 0;  // where ConTextAddress places the next text
 };
 // The run's files state, made on first use.
@@ -34,6 +37,16 @@ std::string ConLineInputFile(Console& c, int n);
 int ConEof(Console& c, int n);
 // Writes bytes to file n as they are (the file channel's sink).
 void ConFileWrite(Console& c, int n, std::string_view bytes);
+
+// The print channel of file n, open for output ("O", "A", "R" or "B"); 52 when it is not
+// open, 54 when it is open for input. Lines end with CR LF; bytes go to the file at once.
+PrintChannel& ConFileChannel(Console& c, int n);
+// The printer channel: each byte goes to INT 17h function 0 for LPT1, and a status with a
+// fault bit fails the print statement (errors 24, 27, 57). Its column is its own.
+PrintChannel& ConPrinterChannel(Console& c);
+// The run-time error a printer status stands for: 27 out of paper, else 57 I/O error, else 24
+// time-out; 0 when it has none of those bits.
+int PrinterStatusError(uint8_t status);
 
 // The directory search: bare names ("NAME.EXT"), "" when nothing (more) matches.
 std::string ConDirFirst(Console& c, const std::string& spec, int mask);

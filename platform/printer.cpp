@@ -46,6 +46,7 @@ bool Printer::StartCommand(const std::string& command) {
     close(p[1]);
     return false;
   }
+  fcntl(p[1], F_SETFL, fcntl(p[1], F_GETFL) | O_NONBLOCK);  // the poll above each write waits
   child_ = pid;
   fd_ = p[1];
   return true;
@@ -53,26 +54,26 @@ bool Printer::StartCommand(const std::string& command) {
 
 bool Printer::Start() {
   if (fd_ >= 0) return true;
-  if (failed_ || !target_) return false;
+  if (!target_) return false;
   const std::string& t = *target_;
-  if (t[0] == '|') {
-    if (!StartCommand(t.substr(1))) failed_ = true;
-  } else {
-    // Non-blocking open: a FIFO without a reader is an I/O error, not a hang.
-    fd_ = open(t.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0) failed_ = true;
-    else fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  }
-  return !failed_;
+  if (t[0] == '|') return StartCommand(t.substr(1));
+  // Non-blocking open: a FIFO without a reader is an I/O error, not a hang.
+  fd_ = open(t.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd_ < 0) return false;
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  return true;
 }
 
 uint8_t Printer::Status() {
   if (!target_) return lpt::kTimeOut;  // nothing attached: time-out, not selected
-  if (failed_) return lpt::kIoError;
-  if (timed_out_) return lpt::kTimeOut;
-  if (fd_ >= 0 || (*target_)[0] == '|') return lpt::kReady;
-  // A file target not opened yet: ready when it could be written, without creating it.
   const std::string& t = *target_;
+  if (fd_ >= 0) {
+    struct pollfd pfd = {fd_, POLLOUT, 0};
+    if (poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLERR | POLLHUP))) return lpt::kIoError;
+    return pfd.revents & POLLOUT ? lpt::kReady : lpt::kSelected;  // busy while it takes nothing
+  }
+  if (t[0] == '|') return lpt::kReady;  // the command starts at the first byte
+  // A file target not opened yet: ready when it could be written, without creating it.
   struct stat st {};
   if (stat(t.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || access(t.c_str(), W_OK) != 0) return lpt::kIoError;
@@ -86,7 +87,6 @@ uint8_t Printer::Status() {
 uint8_t Printer::Print(uint8_t byte) {
   if (!target_) return lpt::kTimeOut;
   if (!Start()) return lpt::kIoError;
-  timed_out_ = false;
   // A command that quit makes the write fail with EPIPE; its SIGPIPE must not end the program.
   sigset_t pipe_set, old_set;
   sigemptyset(&pipe_set);
@@ -98,22 +98,19 @@ uint8_t Printer::Print(uint8_t byte) {
     int ready = poll(&pfd, 1, timeout_ms_);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
-      timed_out_ = true;  // a printer that takes nothing for so long is off-line
-      status = lpt::kTimeOut;
+      status = lpt::kTimeOut;  // a printer that takes nothing for so long is off-line
       break;
     }
     ssize_t n = write(fd_, &byte, 1);
     if (n == 1) break;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0 && errno == EPIPE) {
+    if (n < 0 && errno == EPIPE && !sigismember(&old_set, SIGPIPE)) {
       sigset_t pending;
       sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) && !sigismember(&old_set, SIGPIPE)) {
-        int sig = 0;
-        sigwait(&pipe_set, &sig);
-      }
+      int sig = 0;
+      if (sigismember(&pending, SIGPIPE)) sigwait(&pipe_set, &sig);
     }
-    failed_ = true;
+    Close();
     status = lpt::kIoError;
     break;
   }

@@ -16,7 +16,8 @@ constexpr uint8_t kReady = kNotBusy | kSelected;
 }  // namespace lpt
 
 // The target is a file path (bytes are appended), "|command" (started with the user's shell
-// at the first byte and fed the bytes), or none: no printer is attached.
+// at the first byte and fed the bytes), or none: no printer is attached. A target that failed
+// is tried afresh at the next byte, so a printer made ready takes the bytes again.
 class Printer {
  public:
   explicit Printer(std::optional<std::string> target, double write_timeout_seconds = 30);
@@ -36,10 +37,8 @@ class Printer {
 
   std::optional<std::string> target_;
   int timeout_ms_;
-  int fd_ = -1;
-  pid_t child_ = -1;
-  bool failed_ = false;
-  bool timed_out_ = false;
+  int fd_ = -1;       // the open target; after a failure it is closed and opened again
+  pid_t child_ = -1;  // the printer command
 };
 
 }  // namespace pc
