@@ -38,6 +38,8 @@ struct MouseState {
   int x = 0, y = 0;         // pointer in pixels (a text cell is 8 x 8)
   int buttons = 0;          // bit 0 left, bit 1 right
   int release_on_read = 0;  // buttons that let go after the program has seen them once
+  int unseen = 0;           // pressed buttons the program has not read yet
+  bool in_use = false;      // the program reset the driver: the terminal reports all motion
   void MoveCells(int rows, int cols);
 };
 

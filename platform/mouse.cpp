@@ -18,6 +18,7 @@ void Machine::Int33(Regs& r) {
         r.bx = 2;
         mouse_.x = kCols * 8 / 2;
         mouse_.y = kRows * 8 / 2;
+        mouse_.in_use = true;
       } else {
         r.ax = 0;
       }
@@ -29,6 +30,7 @@ void Machine::Int33(Regs& r) {
       r.dx = uint16_t(mouse_.y);
       mouse_.buttons &= ~mouse_.release_on_read;
       mouse_.release_on_read = 0;
+      mouse_.unseen = 0;
       break;
     case 0x0004:
       if (!mouse_.installed) break;
