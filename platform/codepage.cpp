@@ -39,7 +39,50 @@ constexpr char16_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// ASCII look-alikes of the codes 0-31 and 128-255 (box drawing comes from kDecLines).
+constexpr char kAsciiLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    ".:#+++++++++++++"
+    "++++-+++++++++-+"
+    "+++++++++++#_[]-"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+
+// DEC special graphics for the box-drawing codes 179-218: double lines drawn single.
+constexpr char kDecLines[41] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+
 }  // namespace
+
+char Cp437ToAscii(uint8_t code) {
+  if (code >= 179 && code <= 218) {
+    char d = kDecLines[code - 179];
+    return d == 'x' ? '|' : d == 'q' ? '-' : '+';
+  }
+  if (code < 32) return kAsciiLow[code];
+  if (code == 127) return '^';
+  if (code < 128) return char(code);
+  return kAsciiHigh[code - 128];
+}
+
+char Cp437ToDecGraphics(uint8_t code) {
+  if (code >= 179 && code <= 218) return kDecLines[code - 179];
+  switch (code) {
+    case 176: case 177: case 178: return 'a';  // shades: the checkerboard
+    case 219: return '0';                      // full block
+    case 248: return 'f';                      // degree
+    case 241: return 'g';                      // plus-minus
+    case 243: return 'y';                      // less or equal
+    case 242: return 'z';                      // greater or equal
+    case 227: return '{';                      // pi
+    case 156: return '}';                      // pound
+    case 249: case 250: case 7: return '~';    // bullets
+    case 4: return '`';                        // diamond
+    default: return 0;
+  }
+}
 
 char32_t Cp437ToUnicode(uint8_t code) { return kCp437[code]; }
 

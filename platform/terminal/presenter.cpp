@@ -1,0 +1,218 @@
+// The terminal presenter: drawing at the moments the machine gives, input, mouse, program end.
+#include "platform/terminal/presenter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/machine.h"
+
+namespace pc::term {
+namespace {
+
+double EscDelayMs(const Settings& s) {
+  if (!s.escdelay || s.escdelay->empty()) return 25;
+  char* end = nullptr;
+  long ms = std::strtol(s.escdelay->c_str(), &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 10000) return 25;
+  return double(ms);
+}
+
+Frame FrameOf(const Machine& m) {
+  Frame f;
+  std::copy(m.Text(), m.Text() + kTextBytes, f.cells.begin());
+  f.mono = m.VideoMode() == 7;
+  f.cursor_row = std::clamp(m.CursorRow(), 0, kRows - 1);
+  f.cursor_col = std::clamp(m.CursorCol(), 0, kCols - 1);
+  f.cursor_visible = m.CursorVisible() && (m.CursorStart() & 0x1F) <= (m.CursorStop() & 0x1F);
+  f.cursor_block = (m.CursorStart() & 0x1F) < 6;  // a shape from line 6 down is an underline
+  return f;
+}
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd)
+    : settings_(settings),
+      info_(std::move(info)),
+      tty_(in_fd, out_fd, info_.enter, info_.leave),
+      encoder_(info_.caps),
+      decoder_(EscDelayMs(settings), info_.caps.utf8) {
+  for (const auto& [seq, key] : info_.keys) decoder_.AddSequence(seq, key);
+}
+
+TerminalPresenter::~TerminalPresenter() {
+  if (tty_.taken()) Leave(drawn_ ? encoder_.RowsForExit(shown_, shown_.cursor_row) : std::string());
+}
+
+double TerminalPresenter::NowMs() const {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+void TerminalPresenter::Start(Machine& m) {
+  MouseSetting ms = settings_.mouse;
+  m.mouse().installed = ms == MouseSetting::On || (ms == MouseSetting::Auto && info_.reports_mouse);
+  if (!tty_.Take()) return;
+  int rows = kRows, cols = kCols;
+  if (tty_.Size(rows, cols)) encoder_.Resize(rows, cols);
+  if (m.mouse().installed) {
+    tty_.Write(kMouseOn);
+    mouse_reports_ = true;
+  }
+  Draw(m);
+}
+
+void TerminalPresenter::CheckSignals(Machine& m) {
+  bool again = false;
+  if (tty_.TakeContinued()) {
+    again = true;
+    if (mouse_reports_) tty_.Write(kMouseOn);
+    if (motion_reports_) tty_.Write(kMouseMotionOn);
+  }
+  if (tty_.TakeResized()) again = true;
+  if (!again) return;
+  int rows = kRows, cols = kCols;
+  tty_.Size(rows, cols);
+  encoder_.Resize(rows, cols);
+  have_mouse_cell_ = false;
+  Draw(m);
+}
+
+void TerminalPresenter::Draw(Machine& m) {
+  if (!tty_.taken()) return;
+  if (mouse_reports_ && !motion_reports_ && m.mouse().in_use) {
+    tty_.Write(kMouseMotionOn);
+    motion_reports_ = true;
+  }
+  Frame f = FrameOf(m);
+  last_draw_ms_ = NowMs();
+  if (drawn_ && f == shown_) return;
+  out_.clear();
+  encoder_.Encode(f, out_);
+  tty_.Write(out_);
+  shown_ = f;
+  drawn_ = true;
+  // What a fatal signal leaves behind: the rows up to the cursor's on the normal screen.
+  tty_.SetExitText(info_.alternate_screen ? encoder_.RowsForExit(f, f.cursor_row) : std::string());
+}
+
+void TerminalPresenter::Service(Machine& m, Moment moment) {
+  CheckSignals(m);
+  switch (moment) {
+    case Moment::KeyTest: {
+      Draw(m);
+      // A loop that only tests the keyboard waits on the terminal instead of spinning.
+      double now = NowMs();
+      bool idle_loop = now - last_key_test_ms_ < 2;
+      TakeInput(m, idle_loop ? kKeyTestWaitMs : 0);
+      last_key_test_ms_ = NowMs();
+      return;
+    }
+    case Moment::KeyWait:
+      Draw(m);
+      TakeInput(m, -1);
+      return;
+    case Moment::Pause:
+      Draw(m);
+      return;
+    case Moment::Printed:
+      if (NowMs() - last_draw_ms_ >= kPrintDrawMs) Draw(m);
+      return;
+    case Moment::Poll:
+      if (double now = NowMs(); now - last_poll_ms_ >= 1) {
+        last_poll_ms_ = now;
+        TakeInput(m, 0);
+      }
+      return;
+  }
+}
+
+void TerminalPresenter::DeliverKeys(Machine& m) {
+  while (!typed_.empty() && m.KeyBuffer().size() < kBiosBufferKeys) {
+    m.PushKey(typed_.front());
+    typed_.pop_front();
+  }
+}
+
+void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
+  DeliverKeys(m);
+  if (!tty_.taken()) {
+    if (wait_ms < 0 && m.KeyBuffer().empty()) throw InputExhausted{};
+    return;
+  }
+  const double deadline = wait_ms < 0 ? -1 : NowMs() + wait_ms;
+  std::vector<InputEvent> events;
+  char buf[4096];
+  for (;;) {
+    if (!m.KeyBuffer().empty()) return;
+    double now = NowMs();
+    double left = deadline < 0 ? -1 : std::max(0.0, deadline - now);
+    double decide = decoder_.MsUntilDecided(now);
+    double timeout = decide < 0 ? left : left < 0 ? decide : std::min(left, decide);
+    int n = tty_.Read(buf, int(sizeof buf), timeout < 0 ? -1 : int(timeout + 0.999));
+    if (n < 0) {  // the terminal is gone: nothing will ever be typed again
+      if (m.KeyBuffer().empty()) throw InputExhausted{};
+      return;
+    }
+    events.clear();
+    if (n > 0) {
+      // Take everything already there, so a sequence split over reads comes together.
+      decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
+      while ((n = tty_.Read(buf, int(sizeof buf), 0)) > 0)
+        decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
+    } else {
+      decoder_.Idle(NowMs(), events);
+    }
+    Apply(m, events);
+    CheckSignals(m);
+    if (wait_ms >= 0 && (!events.empty() || NowMs() >= deadline)) return;
+    if (wait_ms < 0 && !events.empty() && !m.KeyBuffer().empty()) return;
+  }
+}
+
+void TerminalPresenter::Apply(Machine& m, const std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::Key) typed_.push_back(e.key);
+    else ApplyMouse(m, e.mouse);
+  }
+  DeliverKeys(m);
+}
+
+void TerminalPresenter::ApplyMouse(Machine& m, const MouseReport& r) {
+  MouseState& ms = m.mouse();
+  if (!ms.installed) return;
+  // The driver's pointer moves by as many cells as the terminal's pointer moved.
+  if (have_mouse_cell_) ms.MoveCells(r.row - mouse_row_, r.col - mouse_col_);
+  have_mouse_cell_ = true;
+  mouse_row_ = r.row;
+  mouse_col_ = r.col;
+  int bit = r.button == 0 ? 1 : r.button == 2 ? 2 : r.button == -1 ? 3 : 0;
+  if (r.kind == MouseReport::Kind::Press && bit) {
+    ms.buttons |= bit;
+    ms.unseen |= bit;
+    ms.release_on_read &= ~bit;
+  } else if (r.kind == MouseReport::Kind::Release && bit) {
+    // A press the program has not read yet is let go only after it has seen it once.
+    int let_go = ms.buttons & bit;
+    ms.release_on_read |= let_go & ms.unseen;
+    ms.buttons &= ~(let_go & ~ms.unseen);
+  }
+}
+
+void TerminalPresenter::Beep() { tty_.Write(info_.beep); }
+
+void TerminalPresenter::Finish(Machine& m, int) {
+  Draw(m);
+  Leave(drawn_ ? encoder_.RowsForExit(shown_, shown_.cursor_row) : std::string());
+}
+
+void TerminalPresenter::Leave(const std::string& after) {
+  if (!info_.alternate_screen && drawn_) {
+    // No alternate screen: the drawing stays; the shell goes on below the cursor row.
+    std::string below = "\x1b[0m\x1b[" + std::to_string(std::min(shown_.cursor_row + 2, encoder_.shown_rows())) +
+                        "H\r\n\x1b[J";
+    tty_.GiveBack(below);
+    return;
+  }
+  tty_.GiveBack(after);
+}
+
+}  // namespace pc::term

@@ -1,0 +1,63 @@
+// The terminal presenter: the PC screen in a real terminal, its keys and mouse as the BIOS's.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "platform/settings.h"
+#include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/terminal/tty.h"
+
+namespace pc::term {
+
+class TerminalPresenter : public Presenter {
+ public:
+  TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd);
+  ~TerminalPresenter() override;
+
+  void Start(Machine& m) override;
+  void Service(Machine& m, Moment moment) override;
+  void Beep() override;
+  void Finish(Machine& m, int status) override;
+
+  // How long a keyboard test that finds nothing waits for input, and how often printing draws.
+  static constexpr int kKeyTestWaitMs = 5;
+  static constexpr double kPrintDrawMs = 15;
+  static constexpr size_t kBiosBufferKeys = 15;
+
+ private:
+  double NowMs() const;
+  void CheckSignals(Machine& m);
+  void Draw(Machine& m);
+  // Takes input for up to wait_ms (-1: until a key reaches the BIOS buffer).
+  void TakeInput(Machine& m, int wait_ms);
+  void Apply(Machine& m, const std::vector<InputEvent>& events);
+  void ApplyMouse(Machine& m, const MouseReport& r);
+  void DeliverKeys(Machine& m);
+  void Leave(const std::string& after);
+
+  Settings settings_;
+  TerminalInfo info_;
+  Tty tty_;
+  CellEncoder encoder_;
+  KeyDecoder decoder_;
+  std::deque<BiosKey> typed_;  // decoded keys the BIOS buffer has no room for yet
+  Frame shown_;                // the last frame drawn
+  bool drawn_ = false;
+  bool motion_reports_ = false;  // mode 1003 is on
+  bool mouse_reports_ = false;
+  bool have_mouse_cell_ = false;
+  int mouse_row_ = 0, mouse_col_ = 0;
+  double last_draw_ms_ = -1e9;
+  double last_key_test_ms_ = -1e9;
+  double last_poll_ms_ = -1e9;
+  std::string out_;
+  std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace pc::term

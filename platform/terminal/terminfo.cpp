@@ -1,0 +1,124 @@
+// Reading terminfo through ncursesw: colours, the character set, cursor and mode strings, keys.
+#include "platform/terminal/terminfo.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/keyscript.h"
+
+// Last: term.h defines a macro for every capability name.
+#include <curses.h>
+#include <term.h>
+
+namespace pc::term {
+namespace {
+
+std::string Str(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+// A terminfo string with one number filled in (tparm's own padding markers are left out).
+std::string WithParam(const std::string& cap, int n) {
+  if (cap.empty()) return {};
+  char* s = tparm(cap.c_str(), long(n), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+  return s ? std::string(s) : std::string();
+}
+
+// Removes "$<...>" delays, which only matter to real serial terminals.
+std::string NoPadding(std::string s) {
+  for (size_t at; (at = s.find("$<")) != std::string::npos;) {
+    size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
+bool DirectColour() {
+  const char* ct = std::getenv("COLORTERM");
+  if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0)) return true;
+  return Flag("RGB") || Flag("Tc") || tigetnum("colors") >= (1 << 24);
+}
+
+}  // namespace
+
+std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, bool utf8) {
+  int err = 0;
+  if (setupterm(nullptr, fd, &err) != OK) return std::nullopt;
+  TerminalInfo info;
+  std::string cup = Str("cup");
+  if (cup.empty() || Flag("hc")) {
+    del_curterm(cur_term);
+    return std::nullopt;
+  }
+
+  TermCaps& caps = info.caps;
+  int colors = tigetnum("colors");
+  caps.colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
+  caps.vga_rgb = settings.palette_vga && DirectColour();
+  caps.utf8 = utf8;
+  std::string acsc = Str("acsc");
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (uint8_t(acsc[i]) < 128) caps.acs[uint8_t(acsc[i])] = acsc[i + 1];
+  if (std::string on = Str("smacs"), off = Str("rmacs"); !on.empty() && !off.empty()) {
+    caps.acs_on = NoPadding(on);
+    caps.acs_off = NoPadding(off);
+  } else {
+    caps.acs = {};
+  }
+  if (std::string s = Str("civis"); !s.empty()) caps.cursor_hide = NoPadding(s);
+  if (std::string s = Str("cnorm"); !s.empty()) caps.cursor_show = NoPadding(s);
+  std::string reset_shape;
+  const char* term = std::getenv("TERM");
+  if (std::string ss = Str("Ss"); !ss.empty()) {
+    caps.cursor_block = WithParam(ss, 1);      // blinking block, as the PC's cursor blinks
+    caps.cursor_underline = WithParam(ss, 3);  // blinking underline
+    reset_shape = Str("Se");
+    if (reset_shape.empty()) reset_shape = "\x1b[0 q";
+  } else if (term && std::string_view(term).starts_with("linux")) {
+    caps.cursor_block = "\x1b[?6c";
+    caps.cursor_underline = "\x1b[?2c";
+    reset_shape = "\x1b[?0c";
+  }
+
+  std::string smcup = NoPadding(Str("smcup")), rmcup = NoPadding(Str("rmcup"));
+  info.alternate_screen = !smcup.empty();
+  std::string rmam = Str("rmam"), smam = Str("smam");
+  if (Flag("am")) {
+    if (rmam.empty()) rmam = "\x1b[?7l";
+    if (smam.empty()) smam = "\x1b[?7h";
+  }
+  info.enter = smcup + NoPadding(Str("enacs")) + NoPadding(Str("smkx")) + rmam + caps.cursor_hide;
+  info.leave = std::string(kMouseOff) + "\x1b[0m" + (caps.utf8 ? "" : caps.acs_off) + reset_shape +
+               smam + NoPadding(Str("rmkx")) + caps.cursor_show + rmcup;
+  if (std::string bel = Str("bel"); !bel.empty()) info.beep = NoPadding(bel);
+  info.reports_mouse = !Str("kmous").empty();
+
+  struct Cap {
+    const char* cap;
+    const char* key;
+  };
+  static constexpr Cap kKeyCaps[] = {
+      {"kcuu1", "Up"},    {"kcud1", "Down"},  {"kcub1", "Left"},  {"kcuf1", "Right"},
+      {"khome", "Home"},  {"kend", "End"},    {"kpp", "PgUp"},    {"knp", "PgDn"},
+      {"kich1", "Ins"},   {"kdch1", "Del"},   {"kcbt", "Shift+Tab"},
+      {"kf1", "F1"},      {"kf2", "F2"},      {"kf3", "F3"},      {"kf4", "F4"},
+      {"kf5", "F5"},      {"kf6", "F6"},      {"kf7", "F7"},      {"kf8", "F8"},
+      {"kf9", "F9"},      {"kf10", "F10"},    {"kf11", "F11"},    {"kf12", "F12"},
+      {"kLFT5", "Ctrl+Left"}, {"kRIT5", "Ctrl+Right"}, {"kHOM5", "Ctrl+Home"},
+      {"kEND5", "Ctrl+End"},  {"kPRV5", "Ctrl+PgUp"},  {"kNXT5", "Ctrl+PgDn"},
+  };
+  for (const Cap& c : kKeyCaps) {
+    std::string seq = Str(c.cap);
+    if (auto k = KeyForName(c.key); k && !seq.empty()) info.keys.emplace_back(seq, *k);
+  }
+  del_curterm(cur_term);
+  return info;
+}
+
+}  // namespace pc::term

@@ -1,0 +1,44 @@
+// The terminal device: raw mode, the modes switched on and off, reads and writes, the size,
+// and the signals that must give the terminal back (fatal ones, stop and continue, resize).
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pc::term {
+
+class Tty {
+ public:
+  // enter switches the terminal's modes on, leave switches every one of them off again.
+  Tty(int in_fd, int out_fd, std::string enter, std::string leave);
+  ~Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  // Raw mode (signal keys still work), the enter string, the signal handlers.
+  bool Take();
+  // The leave string, then after (on the normal screen), the saved mode, the old handlers.
+  void GiveBack(std::string_view after);
+  bool taken() const;
+
+  void Write(std::string_view bytes);
+  // Waits up to timeout_ms (-1: no limit) for input and reads what came. Returns the number
+  // of bytes, 0 when none came or a signal interrupted the wait, -1 when the input is gone.
+  int Read(char* buf, int size, int timeout_ms);
+  bool Size(int& rows, int& cols) const;
+
+  // What a fatal signal writes on the normal screen after the modes are off.
+  void SetExitText(std::string text);
+  // Whether the terminal was resized since the last call.
+  bool TakeResized();
+  // Whether the program was stopped and continued since the last call; the terminal is
+  // taken again then, and the caller draws everything anew.
+  bool TakeContinued();
+
+  struct Shared;
+
+ private:
+  std::unique_ptr<Shared> s_;
+};
+
+}  // namespace pc::term
