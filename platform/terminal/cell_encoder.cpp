@@ -80,7 +80,10 @@ CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
     p.fg = attr & 0x0F;
     p.bg = (attr >> 4) & 7;
   }
-  if (caps_.colors < 16 && !caps_.vga_rgb && p.fg >= 8) p.bold = true;
+  if (caps_.colors < 16 && !caps_.vga_rgb && p.fg >= 8) {
+    p.bold = true;
+    if (caps_.colors > 0) p.fg &= 7;
+  }
   return p;
 }
 

@@ -1,0 +1,235 @@
+// The cell encoder: only changed runs, colours in DOS order, bold fallback, cursor, small terminals.
+#include "platform/terminal/cell_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using pc::term::CellEncoder;
+using pc::term::Frame;
+using pc::term::TermCaps;
+
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    uint8_t b = uint8_t(ch);
+    if (b == 0x1B) out += "\\e";
+    else if (b < 0x20 || b == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else out += ch;
+  }
+  return out;
+}
+
+Frame Blank(uint8_t attr = 0x07) {
+  Frame f;
+  for (int i = 0; i < pc::kRows * pc::kCols; ++i) {
+    f.cells[size_t(i * 2)] = ' ';
+    f.cells[size_t(i * 2 + 1)] = attr;
+  }
+  return f;
+}
+
+void Put(Frame& f, int row, int col, std::string_view text, uint8_t attr) {
+  for (char ch : text) {
+    f.cells[size_t((row * pc::kCols + col) * 2)] = uint8_t(ch);
+    f.cells[size_t((row * pc::kCols + col) * 2 + 1)] = attr;
+    ++col;
+  }
+}
+
+// An encoder that has drawn the blank screen once; returns the bytes of the next frame.
+struct Drawn {
+  explicit Drawn(TermCaps caps = {}, Frame first = Blank()) : e(caps) {
+    std::string ignored;
+    e.Encode(first, ignored);
+  }
+  std::string Next(const Frame& f) {
+    std::string out;
+    e.Encode(f, out);
+    return out;
+  }
+  CellEncoder e;
+};
+
+TEST(TerminalCellEncoder, FirstFrameClearsAndDrawsEveryCell) {
+  CellEncoder e{TermCaps{}};
+  std::string out;
+  e.Encode(Blank(), out);
+  EXPECT_EQ(Shown(out.substr(0, 27)), Shown("\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[0;37;40m"));
+  EXPECT_EQ(e.cells_written(), 2000);
+  // A blank screen is 25 rows of 80 blanks, joined by CR LF, then the cursor at the top left.
+  EXPECT_EQ(out.size(), 27 + 2000 + 24 * 2 + 3 + 6);
+}
+
+TEST(TerminalCellEncoder, SameFrameWritesNothing) {
+  Drawn d;
+  EXPECT_EQ(d.Next(Blank()), "");
+}
+
+TEST(TerminalCellEncoder, OnlyTheChangedCellWithHiddenCursor) {
+  Drawn d;
+  Frame f = Blank();
+  Put(f, 5, 10, "X", 0x1E);
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25l\x1b[6;11H\x1b[93;44mX\x1b[H\x1b[?25h"));
+  EXPECT_EQ(d.e.cells_written(), 1);
+}
+
+TEST(TerminalCellEncoder, RunsGapsAndMoves) {
+  struct Case { const char* what; int row2, col2; const char* expect; } cases[] = {
+      // "abc" at 0,0; "de" two cells on: the two blanks cost less written again than skipped.
+      {"short gap", 0, 5, "abc  de\r"},
+      {"long gap", 0, 20, "abc\x1b[17Cde\r"},
+      {"gap of one", 0, 4, "abc de\r"},
+      {"next row start", 1, 0, "abc\r\nde\x1b[H"},
+      {"another row", 7, 30, "abc\x1b[8;31Hde\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Drawn d;
+    Frame f = Blank();
+    Put(f, 0, 0, "abc", 0x07);
+    Put(f, c.row2, c.col2, "de", 0x07);
+    std::string out = d.Next(f);
+    // The cursor is at the top left already, and goes back there after the cells.
+    std::string want = std::string("\x1b[?25l") + c.expect + "\x1b[?25h";
+    EXPECT_EQ(Shown(out), Shown(want)) << c.what;
+  }
+}
+
+// The colour change that drawing one cell in attr after a cell in 07h needs.
+std::string SgrFor(uint8_t attr, TermCaps caps = {}, bool mono = false) {
+  Frame first = Blank();
+  first.mono = mono;
+  Drawn d(caps, first);
+  Frame f = first;
+  Put(f, 0, 0, "x", attr);
+  std::string out = d.Next(f);
+  size_t hide = std::string_view("\x1b[?25l").size();
+  return Shown(out.substr(hide, out.find('x', hide) - hide));
+}
+
+TEST(TerminalCellEncoder, ColoursInDosOrder) {
+  struct Case { uint8_t attr; const char* sgr; } cases[] = {
+      {0x01, "\\e[34m"}, {0x02, "\\e[32m"}, {0x03, "\\e[36m"}, {0x04, "\\e[31m"},
+      {0x05, "\\e[35m"}, {0x06, "\\e[33m"}, {0x07, ""},        {0x00, "\\e[30m"},
+      {0x08, "\\e[90m"}, {0x09, "\\e[94m"}, {0x0C, "\\e[91m"}, {0x0E, "\\e[93m"},
+      {0x0F, "\\e[97m"}, {0x17, "\\e[44m"}, {0x47, "\\e[41m"}, {0x1F, "\\e[97;44m"},
+      {0x70, "\\e[30;47m"}, {0x87, "\\e[5m"}, {0xCE, "\\e[5;93;41m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SgrFor(c.attr), c.sgr) << int(c.attr);
+}
+
+TEST(TerminalCellEncoder, BrightAsBoldOnEightColours) {
+  TermCaps eight;
+  eight.colors = 8;
+  EXPECT_EQ(SgrFor(0x09, eight), "\\e[1;34m");
+  EXPECT_EQ(SgrFor(0x1F, eight), "\\e[1;44m");
+  // From bold back to a dark colour needs a reset.
+  Drawn d(eight);
+  Frame f = Blank();
+  Put(f, 0, 0, "a", 0x0E);
+  Put(f, 0, 1, "b", 0x06);
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25l\x1b[1;33ma\x1b[0;33;40mb\r\x1b[?25h"));
+}
+
+TEST(TerminalCellEncoder, VgaPaletteAndMonochrome) {
+  TermCaps vga;
+  vga.vga_rgb = true;
+  EXPECT_EQ(SgrFor(0x01, vga), "\\e[38;2;0;0;170m");
+  EXPECT_EQ(SgrFor(0x6E, vga), "\\e[38;2;255;255;85;48;2;170;85;0m");
+  EXPECT_EQ(SgrFor(0x01, {}, true), "\\e[4m");        // underline
+  EXPECT_EQ(SgrFor(0x0F, {}, true), "\\e[97m");       // bright
+  EXPECT_EQ(SgrFor(0x70, {}, true), "\\e[30;47m");    // reverse
+  TermCaps none;
+  none.colors = 0;
+  EXPECT_EQ(SgrFor(0x1F, none), "\\e[0;1;7m");
+}
+
+TEST(TerminalCellEncoder, CursorShapeAndVisibility) {
+  TermCaps caps;
+  caps.cursor_block = "<block>";
+  caps.cursor_underline = "<underline>";
+  Drawn d(caps);
+  Frame f = Blank();
+  f.cursor_row = 2;
+  f.cursor_col = 3;
+  f.cursor_block = true;
+  EXPECT_EQ(Shown(d.Next(f)), Shown("<block>\x1b[3;4H"));
+  f.cursor_visible = false;
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25l"));
+  f.cursor_visible = true;
+  f.cursor_block = false;
+  EXPECT_EQ(Shown(d.Next(f)), Shown("<underline>\x1b[?25h"));
+}
+
+TEST(TerminalCellEncoder, SmallTerminalShowsWhatFitsAndSaysSo) {
+  CellEncoder e{TermCaps{}};
+  e.Resize(20, 60);
+  std::string out;
+  Frame f = Blank();
+  Put(f, 0, 58, "abcd", 0x07);
+  e.Encode(f, out);
+  EXPECT_EQ(e.cells_written(), 19 * 60);
+  EXPECT_EQ(e.shown_rows(), 19);
+  EXPECT_NE(out.find("ab"), std::string::npos);
+  EXPECT_EQ(out.find("abc"), std::string::npos);
+  EXPECT_NE(out.find("\r\n\x1b[30;47m This terminal is 60 x 20"), std::string::npos) << Shown(out);
+  EXPECT_EQ(e.Notice().size(), 60u);
+}
+
+TEST(TerminalCellEncoder, AsciiAndLineGraphicsWithoutUtf8) {
+  TermCaps caps;
+  caps.utf8 = false;
+  Frame f = Blank();
+  Put(f, 0, 0, "\xC9\xCD\xBB" "A\xB0\x01", 0x07);
+  {
+    Drawn d(caps);
+    EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25l+-+A.o\r\x1b[?25h"));
+  }
+  for (char ch : std::string("lqkxa")) caps.acs[uint8_t(ch)] = ch;
+  Drawn d(caps);
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25l\x1b(0lqk\x1b(BA\x1b(0a\x1b(Bo\r\x1b[?25h"));
+}
+
+TEST(TerminalCellEncoder, Utf8Glyphs) {
+  Drawn d;
+  Frame f = Blank();
+  Put(f, 0, 0, "\x01\xB0\xCD\xDB\xFE", 0x07);
+  EXPECT_EQ(d.Next(f), "\x1b[?25l☺░═█■\r\x1b[?25h");
+}
+
+TEST(TerminalCellEncoder, RowsForExitUpToTheCursorRow) {
+  CellEncoder e{TermCaps{}};
+  Frame f = Blank();
+  Put(f, 0, 0, "one", 0x07);
+  Put(f, 1, 0, "two", 0x1F);
+  Put(f, 2, 0, "three", 0x07);
+  EXPECT_EQ(Shown(e.RowsForExit(f, 1)),
+            Shown("\x1b[0;37;40mone\x1b[0m\r\n\x1b[0;97;44mtwo\x1b[0m\r\n"));
+}
+
+TEST(TerminalCellEncoder, ZoomedBoxCostsFewBytesPerCell) {
+  // A screen of coloured text, then a 40 x 12 box with its shadow: well under 4 bytes a cell.
+  Frame text = Blank(0x17);
+  for (int r = 0; r < pc::kRows; ++r)
+    for (int c = 0; c < pc::kCols; c += 8) Put(text, r, c, "quick fo", uint8_t(0x10 | (r % 15 + 1)));
+  Drawn d({}, text);
+  Frame box = text;
+  for (int r = 6; r < 18; ++r) {
+    for (int c = 20; c < 60; ++c) Put(box, r, c, r == 6 || r == 17 ? "\xCD" : c == 20 || c == 59 ? "\xBA" : " ", 0x1F);
+    Put(box, r + 1, 60, "", 0);
+    for (int c = 60; c < 62; ++c) box.cells[size_t(((r + 1) * pc::kCols + c) * 2 + 1)] = 0x08;
+  }
+  for (int c = 22; c < 62; ++c) box.cells[size_t((18 * pc::kCols + c) * 2 + 1)] = 0x08;
+  std::string out = d.Next(box);
+  int cells = d.e.cells_written();
+  EXPECT_GT(cells, 480);
+  EXPECT_LE(double(out.size()) / cells, 4.0) << out.size() << " bytes for " << cells << " cells";
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The key decoder: bytes and times in, BIOS keys and mouse reports out.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pc::BiosKey;
+using pc::term::InputEvent;
+using pc::term::KeyDecoder;
+using pc::term::MouseReport;
+
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    uint8_t b = uint8_t(ch);
+    if (b == 0x1B) out += "\\e";
+    else if (b < 0x20 || b >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else out += ch;
+  }
+  return out;
+}
+
+std::string Shown(const std::vector<InputEvent>& events) {
+  std::string out;
+  char buf[64];
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::Key) std::snprintf(buf, sizeof buf, "[%d,%d]", e.key.ascii, e.key.scan);
+    else std::snprintf(buf, sizeof buf, "[mouse %d b%d %d,%d]", int(e.mouse.kind), e.mouse.button, e.mouse.row, e.mouse.col);
+    out += buf;
+  }
+  return out;
+}
+
+// The keys that bytes arriving at once give, after the Esc delay has passed.
+std::vector<InputEvent> Decode(std::string_view bytes) {
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed(bytes, 0, out);
+  d.Idle(1000, out);
+  return out;
+}
+
+std::vector<InputEvent> Keys(std::initializer_list<BiosKey> keys) {
+  std::vector<InputEvent> out;
+  for (BiosKey k : keys) {
+    InputEvent e;
+    e.key = k;
+    out.push_back(e);
+  }
+  return out;
+}
+
+struct Case {
+  const char* bytes;
+  std::vector<InputEvent> want;
+};
+
+void Check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    auto got = Decode(c.bytes);
+    EXPECT_EQ(Shown(got), Shown(c.want)) << "input: " << Shown(c.bytes);
+  }
+}
+
+TEST(TerminalKeyDecoder, TypedCharactersAndControlKeys) {
+  Check({
+      {"a", Keys({{'a', 0x1E}})},
+      {"A", Keys({{'A', 0x1E}})},
+      {" ", Keys({{' ', 0x39}})},
+      {"\r", Keys({{13, 28}})},
+      {"\n", Keys({{13, 28}})},
+      {"\r\n", Keys({{13, 28}})},          // one Enter, sent as CR LF
+      {"\r\r", Keys({{13, 28}, {13, 28}})},
+      {"\x7F", Keys({{8, 14}})},
+      {"\x08", Keys({{8, 14}})},
+      {"\t", Keys({{9, 15}})},
+      {"\x01", Keys({{1, 0x1E}})},          // Ctrl+A
+      {"\x1A", Keys({{26, 0x2C}})},         // Ctrl+Z as a key (when the terminal sends it)
+      {"é", Keys({{0x82, 0}})},
+      {"░", Keys({{176, 0}})},
+      {"€", {}},                            // no code page 437 character: dropped
+      {"\xFF", {}},                         // a byte that is no UTF-8 at all
+  });
+}
+
+TEST(TerminalKeyDecoder, XtermTmuxScreenAndConsoleForms) {
+  Check({
+      // Cursor keys, normal and application mode, and the Linux console.
+      {"\x1b[A", Keys({{0, 72}})},   {"\x1bOA", Keys({{0, 72}})},   {"\x1b[B", Keys({{0, 80}})},
+      {"\x1bOB", Keys({{0, 80}})},   {"\x1b[C", Keys({{0, 77}})},   {"\x1b[D", Keys({{0, 75}})},
+      // Home and End in their xterm, screen/tmux and rxvt forms.
+      {"\x1b[H", Keys({{0, 71}})},   {"\x1bOH", Keys({{0, 71}})},   {"\x1b[1~", Keys({{0, 71}})},
+      {"\x1b[7~", Keys({{0, 71}})},  {"\x1b[F", Keys({{0, 79}})},   {"\x1bOF", Keys({{0, 79}})},
+      {"\x1b[4~", Keys({{0, 79}})},  {"\x1b[8~", Keys({{0, 79}})},
+      {"\x1b[2~", Keys({{0, 82}})},  {"\x1b[3~", Keys({{0, 83}})},
+      {"\x1b[5~", Keys({{0, 73}})},  {"\x1b[6~", Keys({{0, 81}})},
+      // F1-F12: xterm's SS3 forms, the tilde forms, the Linux console's own F1-F5.
+      {"\x1bOP", Keys({{0, 59}})},   {"\x1bOQ", Keys({{0, 60}})},   {"\x1bOR", Keys({{0, 61}})},
+      {"\x1bOS", Keys({{0, 62}})},   {"\x1b[11~", Keys({{0, 59}})}, {"\x1b[15~", Keys({{0, 63}})},
+      {"\x1b[17~", Keys({{0, 64}})}, {"\x1b[21~", Keys({{0, 68}})}, {"\x1b[23~", Keys({{0, 133}})},
+      {"\x1b[24~", Keys({{0, 134}})},
+      {"\x1b[[A", Keys({{0, 59}})},  {"\x1b[[B", Keys({{0, 60}})},  {"\x1b[[E", Keys({{0, 63}})},
+      // Modifiers in the "1;m" form: Ctrl+arrows, Ctrl+Home/End/PgUp/PgDn, Alt, Shift.
+      {"\x1b[1;5D", Keys({{0, 115}})}, {"\x1b[1;5C", Keys({{0, 116}})}, {"\x1b[1;5H", Keys({{0, 119}})},
+      {"\x1b[1;5F", Keys({{0, 117}})}, {"\x1b[5;5~", Keys({{0, 132}})}, {"\x1b[6;5~", Keys({{0, 118}})},
+      {"\x1b[1;5A", Keys({{0, 0x8D}})}, {"\x1b[1;3A", Keys({{0, 0x98}})}, {"\x1b[1;2A", Keys({{0, 72}})},
+      {"\x1b[5D", Keys({{0, 115}})},  {"\x1bOd", Keys({{0, 115}})},    {"\x1bOc", Keys({{0, 116}})},
+      // F keys with Shift, Ctrl and Alt.
+      {"\x1b[1;2P", Keys({{0, 84}})}, {"\x1b[1;5P", Keys({{0, 94}})},  {"\x1b[1;3P", Keys({{0, 104}})},
+      {"\x1b[15;2~", Keys({{0, 88}})}, {"\x1b[24;5~", Keys({{0, 138}})}, {"\x1b[23;3~", Keys({{0, 139}})},
+      {"\x1bO5P", Keys({{0, 94}})},
+      // Shift+Tab, the keypad in application mode, modifyOtherKeys.
+      {"\x1b[Z", Keys({{0, 15}})},    {"\x1bOM", Keys({{13, 28}})},    {"\x1bOk", Keys({{'+', 0x0D}})},
+      {"\x1b[27;5;97~", Keys({{1, 0x1E}})}, {"\x1b[97;3u", Keys({{0, 0x1E}})},
+  });
+}
+
+TEST(TerminalKeyDecoder, EscAloneAndEscWithAKey) {
+  Check({
+      {"\x1b", Keys({{27, 1}})},
+      {"\x1bx", Keys({{0, 0x2D}})},          // Alt+X
+      {"\x1bX", Keys({{0, 0x2D}})},
+      {"\x1b" "1", Keys({{0, 0x78}})},       // Alt+1
+      {"\x1b\x1b", Keys({{27, 1}, {27, 1}})},
+      {"\x1b\x1b[A", Keys({{27, 1}, {0, 72}})},
+      {"\x1bO", Keys({{0, 0x18}})},          // Alt+O: nothing followed in time
+      {"\x1b\r", Keys({{27, 1}, {13, 28}})},
+  });
+
+  // Esc waits for what may follow; after 25 ms with nothing more it is the Esc key.
+  KeyDecoder d(25);
+  std::vector<InputEvent> out;
+  d.Feed("\x1b", 100, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_DOUBLE_EQ(d.MsUntilDecided(110), 15);
+  d.Idle(124, out);
+  EXPECT_TRUE(out.empty());
+  d.Idle(125, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({{27, 1}})));
+  EXPECT_EQ(d.MsUntilDecided(130), -1);
+
+  // A key typed after the delay is a key of its own, not Alt with it.
+  out.clear();
+  d.Feed("\x1b", 200, out);
+  d.Feed("x", 240, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({{27, 1}, {'x', 0x2D}})));
+
+  // ESCDELAY shortens the wait.
+  KeyDecoder quick(5);
+  out.clear();
+  quick.Feed("\x1b", 0, out);
+  quick.Idle(5, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({{27, 1}})));
+}
+
+TEST(TerminalKeyDecoder, SequenceSplitOverTwoReads) {
+  struct Split { const char* first; const char* second; std::vector<InputEvent> want; } cases[] = {
+      {"\x1b", "[A", Keys({{0, 72}})},
+      {"\x1b[", "1;5D", Keys({{0, 115}})},
+      {"\x1b[1;", "5D", Keys({{0, 115}})},
+      {"\x1bO", "P", Keys({{0, 59}})},
+      {"\x1b[<0;5", ";3M", {}},
+      {"\xC3", "\xA9", Keys({{0x82, 0}})},
+      {"\x1b[M ", "!!", {}},
+  };
+  cases[4].want.push_back({InputEvent::Kind::Mouse, {}, {MouseReport::Kind::Press, 0, 2, 4}});
+  cases[6].want.push_back({InputEvent::Kind::Mouse, {}, {MouseReport::Kind::Press, 0, 0, 0}});
+  for (const Split& s : cases) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.Feed(s.first, 0, out);
+    EXPECT_TRUE(out.empty()) << Shown(s.first);
+    d.Feed(s.second, 3, out);  // 3 ms later, within the Esc delay
+    EXPECT_EQ(Shown(out), Shown(s.want)) << Shown(s.first) << " + " << Shown(s.second);
+  }
+}
+
+TEST(TerminalKeyDecoder, UnknownSequencesAndRepliesAreDropped) {
+  Check({
+      {"\x1b[99~", {}},
+      {"\x1b[1;5X", {}},
+      {"\x1b[?62;22c", {}},                 // device attributes reply
+      {"\x1b[>0;276;0c", {}},
+      {"\x1b[12;40R", {}},                  // cursor position reply
+      {"\x1b]11;rgb:0000/0000/0000\x07", {}},
+      {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\", {}},
+      {"\x1b[I", {}},                       // focus in
+      {"\x1b[200~a\x1b[201~", Keys({{'a', 0x1E}})},  // bracketed paste: the text only
+      {"\x1b[99~a", Keys({{'a', 0x1E}})},
+      {"\x1b[1$", {}},
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30x", {}},
+  });
+}
+
+TEST(TerminalKeyDecoder, MouseReports) {
+  using K = MouseReport::Kind;
+  auto m = [](K kind, int button, int row, int col) {
+    return std::vector<InputEvent>{{InputEvent::Kind::Mouse, {}, {kind, button, row, col}}};
+  };
+  Check({
+      {"\x1b[<0;10;5M", m(K::Press, 0, 4, 9)},
+      {"\x1b[<0;10;5m", m(K::Release, 0, 4, 9)},
+      {"\x1b[<2;1;1M", m(K::Press, 2, 0, 0)},
+      {"\x1b[<32;11;5M", m(K::Motion, 0, 4, 10)},   // drag with the left button
+      {"\x1b[<35;80;25M", m(K::Motion, -1, 24, 79)}, // motion with no button (mode 1003)
+      {"\x1b[<64;3;3M", m(K::Wheel, 0, 2, 2)},
+      {"\x1b[M  !", {}},                           // old form with a column of 0: no cell
+      {"\x1b[M!*&", m(K::Press, 1, 5, 9)},          // old form, bytes offset by 32
+      {"\x1b[M#*&", m(K::Release, -1, 5, 9)},
+      {"\x1b[M@+&", m(K::Motion, 0, 5, 10)},
+      {"\x1b[32;10;5M", m(K::Press, 0, 4, 9)},      // the decimal form
+  });
+}
+
+TEST(TerminalKeyDecoder, TerminfoSequencesComeFirst) {
+  KeyDecoder d;
+  d.AddSequence("\x1b[Q~", BiosKey{0, 60});
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[Q~", 0, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({{0, 60}})));
+}
+
+TEST(TerminalKeyDecoder, NotUtf8TakesLatin1) {
+  KeyDecoder d(25, false);
+  std::vector<InputEvent> out;
+  d.Feed("\xE9", 0, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({{0x82, 0}})));
+}
+
+}  // namespace
