@@ -499,7 +499,9 @@ int DosFs::Create(std::string_view path, uint16_t& handle) {
     for (unsigned char ch : name)
       if (ch < 32) return doserr::kPathNotFound;
     struct stat st {};
-    if (lstat(Join(dir, name).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return doserr::kAccessDenied;
+    // A FIFO, a socket, a device or a dangling link is no file for DOS, and is never written
+    // through (a dangling link could lead out of C:).
+    if (lstat(Join(dir, name).c_str(), &st) == 0) return doserr::kFileNotFound;
   }
   int fd = -1;
   if (int e = OpenRegular(Join(dir, name), O_RDWR | O_CREAT | O_TRUNC, fd))

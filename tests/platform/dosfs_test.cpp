@@ -289,7 +289,21 @@ TEST_F(DosView, AFifoIsNotFoundAndNeverWaitedOn) {
   uint16_t h = 0;
   EXPECT_EQ(fs.Open("fifo", 0, h), pc::doserr::kFileNotFound);
   EXPECT_EQ(fs.Open("fifo", 1, h), pc::doserr::kFileNotFound);
-  EXPECT_EQ(fs.Create("fifo", h), pc::doserr::kAccessDenied);
+  EXPECT_EQ(fs.Create("fifo", h), pc::doserr::kFileNotFound);
+  EXPECT_EQ(fs.Create("broken", h), pc::doserr::kFileNotFound);  // a dangling link is not followed
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("nowhere")));
+}
+
+TEST_F(DosView, ResolveGivesTheHostPath) {
+  std::string host;
+  EXPECT_EQ(fs.Resolve("longfi~1.tex", host), 0);
+  EXPECT_EQ(host, tree.Path("LongFileName.text"));
+  EXPECT_EQ(fs.Resolve("\\sub\\..\\SUB", host), 0);
+  EXPECT_EQ(host, tree.Path("SUB"));
+  EXPECT_EQ(fs.Resolve("C:\\", host), 0);
+  EXPECT_EQ(host, tree.root());
+  EXPECT_EQ(fs.Resolve("NOPE.TXT", host), pc::doserr::kFileNotFound);
+  EXPECT_EQ(fs.Resolve("NOPE\\X", host), pc::doserr::kPathNotFound);
 }
 
 TEST_F(DosView, DiskSizeComesFromTheHost) {
