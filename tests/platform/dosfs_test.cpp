@@ -199,6 +199,10 @@ TEST_F(DosView, AttributesSizesAndTimes) {
   chmod(tree.Path("README").c_str(), 0444);
   EXPECT_EQ(Entry("README").attr, pc::dosattr::kArchive | pc::dosattr::kReadOnly);
   EXPECT_EQ(Entry("BIG.BIN").size, 70000u);
+  tree.File("HUGE.DAT");
+  if (truncate(tree.Path("HUGE.DAT").c_str(), 5'000'000'000LL) == 0) {  // sparse: no disk taken
+    EXPECT_EQ(Entry("HUGE.DAT").size, 0xFFFFFFFFu);
+  }
 
   tree.Stamp("X.Y", 2021, 3, 4, 5, 6, 9);
   pc::DosEntry e = Entry("X.Y");
