@@ -1,0 +1,83 @@
+// End to end in tmux: the demonstration program's screen, cell by cell, against its headless dump.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tmux_session.h"
+
+namespace {
+
+using tmuxtest::Session;
+
+// The headless screen dump of screendemo after the keys of script.
+std::string HeadlessDump(const std::string& script) {
+  std::string file = testing::TempDir() + "screendemo-dump-" + std::to_string(getpid());
+  RunCommand("PC_KEYS=" + tmuxtest::Quote(script) + " PC_SCREEN=" + tmuxtest::Quote(file) + " " +
+             tmuxtest::Quote(tmuxtest::ScreenDemoPath()) + " </dev/null >/dev/null 2>&1");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(file.c_str());
+  return text.str();
+}
+
+// "cursor ROW COL visible" of a dump, as tmux's 0-based "COL,ROW".
+std::string DumpCursor(const std::string& dump) {
+  size_t at = dump.find("\ncursor ");
+  int row = 0, col = 0;
+  std::sscanf(dump.c_str() + at, "\ncursor %d %d", &row, &col);
+  return std::to_string(col - 1) + "," + std::to_string(row - 1);
+}
+
+class TmuxScreen : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
+  const std::string open_box = HeadlessDump(""), closed_box = HeadlessDump("x");
+  ASSERT_NE(open_box.find("A zoomed box"), std::string::npos);
+
+  Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()), GetParam());
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
+  tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(open_box), "box open");
+  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y} #{cursor_flag}"), DumpCursor(open_box) + " 1");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "1");
+
+  s.Keys("x");
+  ASSERT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
+  tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(closed_box), "box closed");
+  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y}"), DumpCursor(closed_box));
+
+  // The program ends: every mode off, the cursor shown, its last rows on the normal screen.
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  EXPECT_EQ(s.Format("#{alternate_on} #{mouse_any_flag} #{keypad_flag} #{keypad_cursor_flag} #{cursor_flag}"),
+            "0 0 0 0 1");
+  std::string text = s.Text();
+  EXPECT_NE(text.find("Row 25 stays put ☺ ☻ ░▒▓█ ═║"), std::string::npos) << text;
+  EXPECT_NE(text.find("Line 30: the quick brown fox"), std::string::npos) << text;
+}
+
+// tmux-256color has 16 colours and more; screen has 8, so bright colours come as bold.
+INSTANTIATE_TEST_SUITE_P(Terms, TmuxScreen, testing::Values("tmux-256color", "screen"));
+
+TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("Press a key to close it."));
+  // Neither a mouse report nor a terminal's reply is a key: the box stays open.
+  s.Bytes("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!\x1b[M#!!\x1b[?62;22c\x1b[12;40R\x1b]11;rgb:0/0/0\x07\x1b[99~");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(s.Text().find("Press a key to close it."), std::string::npos);
+  // An escape sequence that is a key still is one.
+  s.Bytes("\x1b[1;5D");
+  EXPECT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
+}
+
+}  // namespace

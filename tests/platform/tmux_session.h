@@ -1,0 +1,243 @@
+// A tmux server of a test's own: a detached 80 x 25 pane running a command, keys typed into
+// it, its screen captured with colours, and the modes the pane's program left switched on.
+#pragma once
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "support/test_support.h"
+
+namespace tmuxtest {
+
+inline std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) {
+    if (ch == '\'') out += "'\\''";
+    else out += ch;
+  }
+  return out + "'";
+}
+
+inline bool TmuxInstalled() { return RunCommand("command -v tmux >/dev/null 2>&1") == 0; }
+
+inline std::string ScreenDemoPath() { return std::string(SUITE_BINARY_DIR) + "/tests/screendemo"; }
+
+inline std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+// One cell of a captured screen: its character and its DOS attribute.
+struct Cell {
+  char32_t ch = U' ';
+  int attr = 0x07;
+};
+using Screen = std::vector<std::vector<Cell>>;  // 25 rows of 80 cells
+
+class Session {
+ public:
+  // Runs command in a pane of an 80 x 25 window with TERM=term inside it. When the command
+  // ends the pane says "exit N" and stays.
+  explicit Session(const std::string& command, const std::string& term = "tmux-256color") {
+    static int serial = 0;
+    dir_ = testing::TempDir() + "tmux-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    RunCommand("mkdir -p " + Quote(dir_));
+    socket_ = dir_ + "/socket";
+    std::ofstream conf(dir_ + "/tmux.conf");
+    conf << "set -g default-terminal " << term << "\n"
+         << "set -g status off\n"
+         << "set -g escape-time 10\n"
+         << "set -g history-limit 100\n";
+    conf.close();
+    std::string wrapped = command + "; echo \"exit $?\"; exec sleep 600";
+    ok_ = RunCommand("LANG=C.UTF-8 tmux -u -S " + Quote(socket_) + " -f " + Quote(dir_ + "/tmux.conf") +
+                     " new-session -d -s t -x 80 -y 25 " + Quote("sh -c " + Quote(wrapped)) +
+                     " >/dev/null 2>&1") == 0;
+  }
+  ~Session() {
+    Tmux("kill-server");
+    RunCommand("rm -rf " + Quote(dir_));
+  }
+  bool ok() const { return ok_; }
+
+  std::string Tmux(const std::string& args) {
+    std::string out;
+    RunCommand("tmux -u -S " + Quote(socket_) + " " + args + " 2>/dev/null", &out);
+    return out;
+  }
+  void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
+  // Bytes typed into the pane exactly as given (mouse reports, escape sequences).
+  void Bytes(const std::string& bytes) {
+    std::string hex;
+    char buf[4];
+    for (char ch : bytes) {
+      std::snprintf(buf, sizeof buf, "%02x ", uint8_t(ch));
+      hex += buf;
+    }
+    Tmux("send-keys -t t -H " + hex);
+  }
+  std::string Format(const std::string& format) {
+    std::string out = Tmux("display-message -p -t t " + Quote(format));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  std::string Text() { return Tmux("capture-pane -p -t t"); }
+  // Waits until the pane's text has what; false after seconds.
+  bool WaitFor(const std::string& what, double seconds = 5) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Text().find(what) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // The process the pane's shell runs (the program under test).
+  int ProgramPid() {
+    int shell = std::stoi(Format("#{pane_pid}"));
+    DIR* d = opendir("/proc");
+    int found = -1;
+    while (dirent* e = d ? readdir(d) : nullptr) {
+      int pid = std::atoi(e->d_name);
+      if (pid <= 0) continue;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::string state;
+      int ppid = 0;
+      rest >> state >> ppid;
+      if (ppid == shell) found = pid;
+    }
+    if (d) closedir(d);
+    return found;
+  }
+
+  // The pane's screen: characters, and colours turned back into DOS attributes.
+  Screen Capture() { return ParseCapture(Tmux("capture-pane -p -e -N -t t")); }
+
+  static Screen ParseCapture(const std::string& text) {
+    static constexpr int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    Screen screen;
+    int fg = 7, bg = 0;
+    bool bold = false, blink = false;
+    std::vector<Cell> row;
+    for (size_t i = 0; i < text.size();) {
+      uint8_t b = uint8_t(text[i]);
+      if (b == '\n') {
+        screen.push_back(row);
+        row.clear();
+        ++i;
+      } else if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+        size_t end = text.find_first_of("ABCDEFGHJKLMSTfmhlr", i + 2);
+        if (end == std::string::npos) break;
+        if (text[end] == 'm') {
+          std::vector<int> p;
+          std::stringstream ps(text.substr(i + 2, end - i - 2));
+          std::string n;
+          while (std::getline(ps, n, ';')) p.push_back(n.empty() ? 0 : std::stoi(n));
+          if (p.empty()) p.push_back(0);
+          for (size_t k = 0; k < p.size(); ++k) {
+            int v = p[k];
+            if (v == 0) { fg = 7; bg = 0; bold = blink = false; }
+            else if (v == 1) bold = true;
+            else if (v == 22) bold = false;
+            else if (v == 5) blink = true;
+            else if (v == 25) blink = false;
+            else if (v >= 30 && v <= 37) fg = kDosOfAnsi[v - 30];
+            else if (v == 39) fg = 7;
+            else if (v >= 40 && v <= 47) bg = kDosOfAnsi[v - 40];
+            else if (v == 49) bg = 0;
+            else if (v >= 90 && v <= 97) fg = kDosOfAnsi[v - 90] + 8;
+            else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+              int c = p[k + 2];
+              int dos = c < 8 ? kDosOfAnsi[c] : c < 16 ? kDosOfAnsi[c - 8] + 8 : 7;
+              (v == 38 ? fg : bg) = v == 38 ? dos : dos & 7;
+              k += 2;
+            }
+          }
+        }
+        i = end + 1;
+      } else {
+        int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        char32_t c = len == 1 ? b : char32_t(b & (0x7F >> len));
+        for (int k = 1; k < len && i + size_t(k) < text.size(); ++k) c = c << 6 | (uint8_t(text[i + size_t(k)]) & 0x3F);
+        i += size_t(len);
+        Cell cell;
+        cell.ch = c;
+        cell.attr = (bold && fg < 8 ? fg + 8 : fg) | bg << 4 | (blink ? 0x80 : 0);
+        row.push_back(cell);
+      }
+    }
+    if (!row.empty()) screen.push_back(row);
+    return screen;
+  }
+
+ private:
+  std::string dir_, socket_;
+  bool ok_ = false;
+};
+
+// A headless screen dump (PC_SCREEN) as cells.
+inline Screen ParseDump(const std::string& dump) {
+  Screen screen;
+  std::istringstream in(dump);
+  std::string line;
+  std::vector<std::string> text, attrs;
+  while (std::getline(in, line) && line != "--") text.push_back(line);
+  for (int r = 0; r < 25 && std::getline(in, line); ++r) attrs.push_back(line);
+  for (size_t r = 0; r < text.size() && r < attrs.size(); ++r) {
+    Screen::value_type row;
+    const std::string& t = text[r];
+    size_t col = 0;
+    for (size_t i = 0; i < t.size(); ++col) {
+      uint8_t b = uint8_t(t[i]);
+      int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      char32_t c = len == 1 ? b : char32_t(b & (0x7F >> len));
+      for (int k = 1; k < len; ++k) c = c << 6 | (uint8_t(t[i + size_t(k)]) & 0x3F);
+      i += size_t(len);
+      Cell cell;
+      cell.ch = c;
+      cell.attr = std::stoi(attrs[r].substr(col * 2, 2), nullptr, 16);
+      row.push_back(cell);
+    }
+    screen.push_back(row);
+  }
+  return screen;
+}
+
+// Compares two screens cell by cell; the failures name the first differing cells.
+inline void ExpectSameScreen(const Screen& got, const Screen& want, const std::string& what) {
+  ASSERT_EQ(want.size(), 25u) << what;
+  ASSERT_GE(got.size(), 25u) << what;
+  int differ = 0;
+  for (size_t r = 0; r < 25; ++r) {
+    ASSERT_EQ(want[r].size(), 80u) << what << " row " << r + 1;
+    for (size_t c = 0; c < 80; ++c) {
+      Cell g = c < got[r].size() ? got[r][c] : Cell{};
+      const Cell& w = want[r][c];
+      // A blank is a blank, whatever code stands for it.
+      bool same_char = g.ch == w.ch || ((g.ch == U' ' || g.ch == U'\u00A0') && (w.ch == U' ' || w.ch == U'\u00A0'));
+      if ((!same_char || g.attr != w.attr) && ++differ <= 5)
+        ADD_FAILURE() << what << ": row " << r + 1 << " col " << c + 1 << ": got U+" << std::hex << uint32_t(g.ch)
+                      << " attr " << g.attr << ", want U+" << uint32_t(w.ch) << " attr " << w.attr;
+    }
+  }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+}  // namespace tmuxtest
