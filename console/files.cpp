@@ -146,15 +146,16 @@ ConFile& OpenFile(Console& c, int n) {
 
 bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
 
-// Places bytes in the string space; a text that does not fit behind the last one starts
-// again at its beginning.
+// Places bytes in the string space, with a NUL after them so that a service reading an
+// ASCIIZ text never runs on into older bytes; a text that does not fit behind the last one
+// starts again at the beginning of the space.
 uint16_t Place(Console& c, std::string_view bytes) {
-  if (bytes.size() > 0xFFFF) ConRaise(kOutOfStringSpace);
+  if (bytes.size() >= 0xFFFF) ConRaise(kOutOfStringSpace);
   ConsoleFiles& f = ConFiles(c);
-  if (f.string_next + bytes.size() > 0x10000) f.string_next = 0;
+  if (f.string_next + bytes.size() + 1 > 0x10000) f.string_next = 0;
   uint16_t off = uint16_t(f.string_next);
-  c.m.memory().SetBytes(pc::seg::kStrings, off, std::string(bytes));
-  f.string_next += uint32_t(bytes.size() + 1) & ~1u;  // word-aligned, as a string heap keeps them
+  c.m.memory().SetBytes(pc::seg::kStrings, off, std::string(bytes) + '\0');
+  f.string_next += uint32_t(bytes.size() + 2) & ~1u;  // word-aligned, as a string heap keeps them
   return off;
 }
 
@@ -313,7 +314,7 @@ std::string ConDirFirst(Console& c, const std::string& spec, int mask) {
   r.ax = 0x4E00;
   r.cx = uint16_t(m);
   r.ds = pc::seg::kStrings;
-  r.dx = Place(c, s + '\0');
+  r.dx = Place(c, s);
   Dos(c, r);
   return SearchResult(c, r);
 }
@@ -354,7 +355,7 @@ void ConChDir(Console& c, const std::string& path) {
   pc::Regs r;
   r.ax = 0x3B00;
   r.ds = pc::seg::kStrings;
-  r.dx = Place(c, path + '\0');
+  r.dx = Place(c, path);
   Dos(c, r);
   if (r.carry()) ConRaise(err::kPathNotFound);
 }

@@ -250,6 +250,18 @@ TEST(ConTextAddress, AServiceReadsTheTextThere) {
   ConAddress b = ConTextAddress(c, "other");
   EXPECT_NE(b.offset, a.offset);  // a second text does not overwrite the first
   EXPECT_EQ(ConPeekText(c, a.offset, 4), path);
+
+  // A NUL follows every placed text, so an ASCIIZ reader stops at its end even where the
+  // space, begun again, still holds older texts.
+  ConChDir(c, "\\");
+  ConTextAddress(c, std::string(0xF000, 'x'));
+  EXPECT_EQ(ConTextAddress(c, std::string(0xF000, 'x')).offset, 0);
+  ConAddress d = ConTextAddress(c, "SUB");
+  ASSERT_EQ(ConPeek(c, d.offset + 5), 'x');
+  ConRegSet(c, reg::kAX, 0x3B00);
+  ConRegSet(c, reg::kDX, d.offset);
+  ConInterrupt(c, 0x21);
+  EXPECT_EQ(ConCurDir(c), "C:\\SUB");
 }
 
 TEST(ConFreeMemory, PlausibleAndStable) {
