@@ -2,6 +2,11 @@
 #include "greet/greet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "console/keys.h"
 #include "console/screen.h"
@@ -313,6 +318,54 @@ TEST(Greet, AKeyWaitingAtStartShowsNoBounceLine) {
   for (int r = 14; r <= 18; ++r) EXPECT_EQ(Trimmed(DumpRow(d, r)), "") << r;
   ExpectBannerAround(d);
   for (const std::string& t : run.printed) EXPECT_EQ(t.find("Hit any key"), std::string::npos);
+}
+
+// ---- The real terminal ------------------------------------------------------------------------
+
+// A tmux server of this test's own, on its own socket, with an 80 x 25 window and no status line.
+struct TmuxSession {
+  std::string socket = "greet-test-" + std::to_string(getpid());
+  std::string conf = std::string(::testing::TempDir()) + "/" + socket + ".conf";
+  std::string Cmd(const std::string& args) const { return "tmux -L " + socket + " -f " + conf + " " + args; }
+  ~TmuxSession() { RunCommand(Cmd("kill-server") + " 2>/dev/null"); std::remove(conf.c_str()); }
+  std::string Screen() const {
+    std::string out;
+    RunCommand(Cmd("capture-pane -p -t g"), &out);
+    return out;
+  }
+  bool WaitFor(const std::string& text) const {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+};
+
+TEST(GreetTerminal, TheRealTerminalShowsWhatTheHeadlessScreenShowsAtTheNamePrompt) {
+  if (RunCommand("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession t;
+  { std::ofstream(t.conf) << "set -g status off\n"; }
+  const std::string bin = std::string(SUITE_BINARY_DIR) + "/greet/greet";
+  ASSERT_EQ(RunCommand(t.Cmd("new-session -d -x 80 -y 25 -s g 'env -u PC_KEYS -u PC_SCREEN LANG=C.UTF-8 TERM=xterm-256color " + bin + "'")), 0);
+  ASSERT_TRUE(t.WaitFor("Hit any key")) << t.Screen();
+  usleep(300000);  // let a few lines bounce
+  RunCommand(t.Cmd("send-keys -t g x"));
+  ASSERT_TRUE(t.WaitFor("What is your name?")) << t.Screen();
+  usleep(100000);
+  const std::string real = t.Screen();
+  std::string cursor;
+  RunCommand(t.Cmd("display-message -p -t g '#{cursor_y} #{cursor_x}'"), &cursor);
+
+  const std::string headless = RunGreet("{Wait:300}x").dump;
+  for (int r = 1; r <= 25; ++r) {
+    if (r >= 11 && r <= 16) continue;  // the bounce lines depend on how long the real line bounced
+    EXPECT_EQ(Trimmed(LineOf(real, r)), Trimmed(DumpRow(headless, r))) << "row " << r;
+  }
+  std::vector<int> cols = VisibleBounceColumns(real);
+  ASSERT_FALSE(cols.empty());
+  for (size_t k = 1; k < cols.size(); ++k) EXPECT_EQ(std::abs(cols[k] - cols[k - 1]), 1) << real;
+  EXPECT_EQ(cursor, "17 20\n");  // row 18, column 21, 0-based
 }
 
 }  // namespace
