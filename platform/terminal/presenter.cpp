@@ -73,6 +73,7 @@ void TerminalPresenter::CheckSignals(Machine& m) {
   tty_.Size(rows, cols);
   encoder_.Resize(rows, cols);
   have_mouse_cell_ = false;
+  drawn_ = false;  // everything anew, changed or not
   Draw(m);
 }
 
