@@ -55,15 +55,19 @@ void DeviceChannel::Write(std::string_view text) {
   if (text.empty()) return;
   std::string bytes;
   bytes.reserve(text.size());
+  int count = count_;
   for (char ch : text) {
-    if (width_ > 0 && count_ >= width_) {
+    if (width_ > 0 && count >= width_) {
       bytes += "\r\n";
-      count_ = 0;
+      count = 0;
     }
     bytes += ch;
-    count_ = ch == '\r' ? 0 : count_ + 1;
+    count = ch == '\r' ? 0 : count + 1;
   }
+  // The column moves only once the device has taken the bytes: a failed write (a printer that
+  // is not ready) leaves it where the device is, so a repeated statement tabs right.
   sink_.Put(bytes);
+  count_ = count;
 }
 
 void DeviceChannel::LineEnd() {

@@ -9,39 +9,11 @@
 
 namespace {
 
-// A device channel whose column stays what the device received when a write fails: the
-// channel counts a text before its sink takes it, so the count is set back through a muted
-// sink (a line end and the old number of blanks, which reach no device).
-template <typename Channel>
-class Recounting : public Channel {
- public:
-  template <typename... Args>
-  explicit Recounting(bool& muted, Args&&... args) : Channel(std::forward<Args>(args)...), muted_(muted) {}
-  void Write(std::string_view text) override {
-    const int before = this->count();
-    try {
-      Channel::Write(text);
-    } catch (...) {
-      muted_ = true;
-      Channel::LineEnd();
-      if (before > 0) Channel::Write(std::string(size_t(before), ' '));
-      muted_ = false;
-      throw;
-    }
-  }
-
- private:
-  bool& muted_;
-};
-
 // File n's bytes, written through the DOS view at once.
 class FileSink : public ChannelSink {
  public:
   FileSink(Console& c, int n) : c_(c), n_(n) {}
-  void Put(std::string_view bytes) override {
-    if (!muted) ConFileWrite(c_, n_, bytes);
-  }
-  bool muted = false;
+  void Put(std::string_view bytes) override { ConFileWrite(c_, n_, bytes); }
 
  private:
   Console& c_;
@@ -53,7 +25,6 @@ class PrinterSink : public ChannelSink {
  public:
   explicit PrinterSink(Console& c) : c_(c) {}
   void Put(std::string_view bytes) override {
-    if (muted) return;
     for (char ch : bytes) {
       pc::Regs r;
       r.ax = uint8_t(ch);
@@ -62,7 +33,6 @@ class PrinterSink : public ChannelSink {
       if (int e = PrinterStatusError(r.ah())) ConRaise(e);
     }
   }
-  bool muted = false;
 
  private:
   Console& c_;
@@ -71,16 +41,16 @@ class PrinterSink : public ChannelSink {
 }  // namespace
 
 struct ConPrinterPort {
-  explicit ConPrinterPort(Console& c) : sink(c), channel(sink.muted, sink) {}
+  explicit ConPrinterPort(Console& c) : sink(c), channel(sink) {}
   PrinterSink sink;
-  Recounting<PrinterChannel> channel;
+  PrinterChannel channel;
 };
 
 // One open numbered file.
 struct ConFile {
-  ConFile(Console& c, int n) : sink(c, n), channel(sink.muted, sink) {}
+  ConFile(Console& c, int n) : sink(c, n), channel(sink) {}
   FileSink sink;
-  Recounting<FileChannel> channel;
+  FileChannel channel;
   pc::DosFs* dos = nullptr;
   uint16_t handle = 0;
   char mode = 'I';
