@@ -56,7 +56,7 @@ void CellEncoder::Invalidate() {
 
 std::string CellEncoder::Notice() const {
   char buf[120];
-  std::snprintf(buf, sizeof buf, " This terminal is %d x %d; the screen is 80 x 25: showing what fits. ",
+  std::snprintf(buf, sizeof buf, "Terminal is %d x %d, the screen 80 x 25: showing what fits",
                 term_cols_, term_rows_);
   std::string text = buf;
   if (int(text.size()) > term_cols_) text.resize(size_t(std::max(term_cols_, 0)));

@@ -178,8 +178,11 @@ TEST(TerminalCellEncoder, SmallTerminalShowsWhatFitsAndSaysSo) {
   EXPECT_EQ(e.shown_rows(), 19);
   EXPECT_NE(out.find("ab"), std::string::npos);
   EXPECT_EQ(out.find("abc"), std::string::npos);
-  EXPECT_NE(out.find("\r\n\x1b[30;47m This terminal is 60 x 20"), std::string::npos) << Shown(out);
-  EXPECT_EQ(e.Notice().size(), 60u);
+  EXPECT_NE(out.find("\r\n\x1b[30;47mTerminal is 60 x 20, the screen 80 x 25: showing what fits"),
+            std::string::npos)
+      << Shown(out);
+  e.Resize(25, 40);
+  EXPECT_EQ(e.Notice(), "Terminal is 40 x 25, the screen 80 x 25:");
 }
 
 TEST(TerminalCellEncoder, AsciiAndLineGraphicsWithoutUtf8) {

@@ -66,6 +66,26 @@ TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
 // tmux-256color has 16 colours and more; screen has 8, so bright colours come as bold.
 INSTANTIATE_TEST_SUITE_P(Terms, TmuxScreen, testing::Values("tmux-256color", "screen"));
 
+TEST(TmuxResize, SmallerShowsWhatFitsAndLargerRedrawsAll) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const tmuxtest::Screen want = tmuxtest::ParseDump(HeadlessDump(""));
+  Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
+  s.Tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(s.WaitFor("Terminal is 60 x 20, the screen 80 x 25: showing what fits")) << s.Text();
+  tmuxtest::Screen small = s.Capture();
+  ASSERT_EQ(small.size(), 20u);
+  for (size_t r = 0; r < 19; ++r)
+    for (size_t c = 0; c < 60; ++c) {
+      ASSERT_EQ(small[r][c].ch, want[r][c].ch) << "row " << r + 1 << " col " << c + 1;
+      ASSERT_EQ(small[r][c].attr, want[r][c].attr) << "row " << r + 1 << " col " << c + 1;
+    }
+  s.Tmux("resize-window -t t -x 80 -y 25");
+  for (int i = 0; i < 100 && s.Text().find("showing what fits") != std::string::npos; ++i) usleep(20000);
+  tmuxtest::ExpectSameScreen(s.Capture(), want, "after the resize");
+}
+
 TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
