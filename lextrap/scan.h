@@ -1,0 +1,48 @@
+// The scan's line rules: what is cut from a source line, the separators, the words of their own.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lextrap/words.h"
+
+// A word stands on its own when one of these (or the line's start or end) is on each side of it:
+// ! # $ % & ( , ; ) ` : . = - / \ < : > and the blank. Tab, + * ^ ' " letters and digits are not.
+constexpr std::string_view kSeparators = "!#$%&(,;)`:.=-/\\<:> ";
+
+bool IsSeparator(char ch);
+
+// Cuts the line before its first apostrophe, then before its first "REM", then before its first
+// "DATA". The searches are exact and look everywhere, so "PREMIUM" is cut before its "REM".
+void CutWorkLine(std::string& work);
+// Removes the text from the first double quote through the next one while the line holds one;
+// an opening quote without a closing one cuts the line before it.
+void RemoveStringLiterals(std::string& work);
+// The WorkLine of a source line: cut, then string literals removed.
+std::string WorkLineOf(std::string_view source);
+
+// ASCII letters to upper case; other bytes stay as they are.
+std::string UpperCase(std::string_view text);
+// The number of non-overlapping exact occurrences of word in text.
+int CountOccurrences(std::string_view text, std::string_view word);
+// Whether the len characters at pos stand as a word of their own in line.
+bool StandsAlone(std::string_view line, size_t pos, size_t len);
+// The reports one word makes for a line: its occurrences are counted in work (exact case), and
+// that many occurrences are examined from left to right in upper (work upper-cased); each that
+// stands on its own is a find. With first_only (the screen) the first find ends the check.
+int CountFinds(std::string_view work, std::string_view upper, std::string_view word, bool first_only);
+
+// The scan of one line at a time: the character pairs the WorkLine holds, so that a word whose
+// first two characters do not stand together in it is passed over at once.
+struct LineScan {
+  std::vector<uint64_t> pairs = std::vector<uint64_t>(65536 / 64);
+  std::string marked;  // the line whose pairs are set
+  std::string upper;   // that line upper-cased, made when a word first occurs in it
+  bool upper_made = false;
+};
+
+// The finds of a WorkLine for the loaded words: the index (1 to WordCount) of each word once per
+// report, in list order, a word reported more than once standing that many times in a row.
+void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view work, bool first_only,
+                  std::vector<int>& finds);
