@@ -157,26 +157,39 @@ void CellEncoder::PutCell(uint8_t ch, uint8_t attr, bool mono, std::string& out)
   if (col_ >= term_cols_) col_ = -1;  // at the right margin terminals differ: the column is not known
 }
 
+// The cheapest way there: absolute, or relative from where the cursor is (line feeds and
+// backspaces move without output processing, which raw mode turns off).
 void CellEncoder::MoveTo(int row, int col, std::string& out) {
   if (row == row_ && col == col_) return;
-  if (row == row_ && col_ >= 0 && col > col_) {
-    int n = col - col_;
-    out += "\x1b[";
-    if (n > 1) AppendNumber(out, n);
-    out += 'C';
-  } else if (col == 0 && row == row_) {
-    out += '\r';
-  } else if (col == 0 && row_ >= 0 && row == row_ + 1) {
-    out += "\r\n";
-  } else {
-    out += "\x1b[";
-    if (row > 0 || col > 0) AppendNumber(out, row + 1);
-    if (col > 0) {
-      out += ';';
-      AppendNumber(out, col + 1);
-    }
-    out += 'H';
+  auto csi = [](int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    return s + final;
+  };
+  std::string best = "\x1b[";
+  if (row > 0 || col > 0) AppendNumber(best, row + 1);
+  if (col > 0) {
+    best += ';';
+    AppendNumber(best, col + 1);
   }
+  best += 'H';
+  if (row_ >= 0) {
+    std::string v;
+    if (row > row_) v = row - row_ <= 3 ? std::string(size_t(row - row_), '\n') : csi(row - row_, 'B');
+    else if (row < row_) v = csi(row_ - row, 'A');
+    std::string h;
+    if (col != col_) {
+      h = csi(col + 1, 'G');
+      auto take = [&](std::string other) {
+        if (other.size() < h.size()) h = std::move(other);
+      };
+      if (col == 0) take("\r");
+      if (col_ >= 0 && col > col_) take(csi(col - col_, 'C'));
+      if (col_ >= 0 && col < col_) take(col_ - col <= 4 ? std::string(size_t(col_ - col), '\b') : csi(col_ - col, 'D'));
+    }
+    if (v.size() + h.size() < best.size()) best = h + v;
+  }
+  out += best;
   row_ = row;
   col_ = col;
 }

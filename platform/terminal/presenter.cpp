@@ -17,6 +17,8 @@ double EscDelayMs(const Settings& s) {
   return double(ms);
 }
 
+}  // namespace
+
 Frame FrameOf(const Machine& m) {
   Frame f;
   std::copy(m.Text(), m.Text() + kTextBytes, f.cells.begin());
@@ -27,8 +29,6 @@ Frame FrameOf(const Machine& m) {
   f.cursor_block = (m.CursorStart() & 0x1F) < 6;  // a shape from line 6 down is an underline
   return f;
 }
-
-}  // namespace
 
 TerminalPresenter::TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd)
     : settings_(settings),

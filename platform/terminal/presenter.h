@@ -15,6 +15,9 @@
 
 namespace pc::term {
 
+// The machine's screen and cursor as the presenter draws them.
+Frame FrameOf(const Machine& m);
+
 class TerminalPresenter : public Presenter {
  public:
   TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd);

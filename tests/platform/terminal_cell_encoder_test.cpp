@@ -84,10 +84,12 @@ TEST(TerminalCellEncoder, RunsGapsAndMoves) {
   struct Case { const char* what; int row2, col2; const char* expect; } cases[] = {
       // "abc" at 0,0; "de" two cells on: the two blanks cost less written again than skipped.
       {"short gap", 0, 5, "abc  de\r"},
-      {"long gap", 0, 20, "abc\x1b[17Cde\r"},
+      {"long gap", 0, 20, "abc\x1b[21Gde\r"},
       {"gap of one", 0, 4, "abc de\r"},
       {"next row start", 1, 0, "abc\r\nde\x1b[H"},
       {"another row", 7, 30, "abc\x1b[8;31Hde\x1b[H"},
+      {"just below, to the left", 1, 1, "abc\b\b\nde\x1b[H"},
+      {"three rows down", 3, 3, "abc\n\n\nde\x1b[H"},
   };
   for (const Case& c : cases) {
     Drawn d;

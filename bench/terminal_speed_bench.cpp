@@ -1,0 +1,328 @@
+// The terminal presenter's three speed figures: bytes per changed cell for a zoomed, shadowed
+// window; CPU while a program waits for a key (10 s under tmux); key-to-screen latency in tmux.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/keys.h"
+#include "console/runner.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+#include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/presenter.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- Bytes per changed cell -------------------------------------------------------------
+
+// Draws as the terminal presenter does, into a byte count instead of a terminal.
+class CountingPresenter : public pc::Presenter {
+ public:
+  explicit CountingPresenter(pc::term::TermCaps caps) : encoder_(caps) {}
+  void Service(pc::Machine& m, pc::Moment moment) override {
+    if (moment == pc::Moment::Printed) return;  // printing draws at most every 15 ms: not here
+    Draw(m);
+  }
+  void Draw(pc::Machine& m) {
+    pc::term::Frame f = pc::term::FrameOf(m);
+    if (drawn_ && f == last_) return;
+    out_.clear();
+    encoder_.Encode(f, out_);
+    bytes += out_.size();
+    cells += size_t(encoder_.cells_written());
+    ++frames;
+    last_ = f;
+    drawn_ = true;
+  }
+  size_t bytes = 0, cells = 0, frames = 0;
+
+ private:
+  pc::term::CellEncoder encoder_;
+  pc::term::Frame last_;
+  bool drawn_ = false;
+  std::string out_;
+};
+
+// A full screen of coloured text, as the demonstration program prints it.
+void ColouredText(Console& c) {
+  ConColor(c, 7, 1);
+  ConCls(c);
+  for (int i = 1; i <= 30; ++i) {
+    ConColor(c, i % 15 + 1, 1);
+    ConPrint(c, "Line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog.");
+    if (i % 3 == 0) ConPrint(c, " This part runs on past column eighty, so the text wraps.");
+    ConNewLine(c);
+  }
+}
+
+void BM_TerminalZoomedWindowBytes(benchmark::State& state) {
+  pc::term::TermCaps caps;
+  caps.colors = int(state.range(0));
+  size_t bytes = 0, cells = 0, frames = 0, full_bytes = 0;
+  for (auto _ : state) {
+    pc::Machine m(pc::Settings{}, pc::MakeVirtualClock());
+    CountingPresenter p(caps);
+    m.SetPresenter(&p);
+    {
+      Console c(m);
+      ColouredText(c);
+      p.Draw(m);
+      full_bytes = p.bytes;
+      p.bytes = p.cells = p.frames = 0;
+      std::string save(size_t(SaveBytes(12, 40, 2)), '\0');
+      PaintWindow(c, 500, "\xC9\xBB\xC8\xBC\xBA\xCD", 20, 6, 60, 18, 0x1F, 0x1E, 1, 0x08, 2, save);
+      WriteAt(c, 8, 23, "A zoomed box with a shadow.", 0x1F);
+      p.Draw(m);
+    }
+    m.SetPresenter(nullptr);
+    bytes = p.bytes;
+    cells = p.cells;
+    frames = p.frames;
+  }
+  state.counters["bytes_per_update"] = double(bytes);
+  state.counters["changed_cells"] = double(cells);
+  state.counters["frames"] = double(frames);
+  state.counters["bytes_per_changed_cell"] = double(bytes) / double(std::max<size_t>(cells, 1));
+  state.counters["full_redraw_bytes_per_cell"] = double(full_bytes) / 2000.0;
+}
+BENCHMARK(BM_TerminalZoomedWindowBytes)->Arg(16)->Arg(8)->ArgName("colors");
+
+// ---- Programs run under tmux ------------------------------------------------------------
+
+// Started with SUITE_BENCH_CHILD set, this benchmark executable is a small screen program:
+// "wait" blocks in a key read, "inkey" tests the keyboard in a loop, "echo" shows each key.
+void ChildMain(Console& c) {
+  std::string mode = std::getenv("SUITE_BENCH_CHILD");
+  ColouredText(c);
+  ConLocate(c, 25, 1);
+  ConPrint(c, "ready");
+  if (mode == "wait") {
+    ConWaitKey(c);
+  } else if (mode == "inkey") {
+    while (ConInkey(c).empty()) {
+    }
+  } else {
+    for (int n = 1;; ++n) {
+      std::string k = ConWaitKey(c);
+      if (k == "q") return;
+      ConLocate(c, 25, 1);
+      ConPrint(c, "key " + std::to_string(n) + " " + k + "   ");
+    }
+  }
+}
+
+[[maybe_unused]] const bool kRunsAsChild = [] {
+  if (!std::getenv("SUITE_BENCH_CHILD")) return false;
+  char name[] = "benchchild";
+  char* argv[] = {name, nullptr};
+  int status = RunMain({"benchchild", ProgramKind::Screen, ChildMain}, 1, argv);
+  std::fflush(nullptr);
+  std::_Exit(status);
+}();
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+// A tmux server of its own with one 80 x 25 pane running this executable as a child program.
+class Tmux {
+ public:
+  explicit Tmux(const std::string& mode) {
+    socket_ = "/tmp/suite-bench-tmux-" + std::to_string(getpid());
+    std::string cmd = "SUITE_BENCH_CHILD=" + mode + " " + Quote(SelfPath()) + "; sleep 600";
+    Run("LANG=C.UTF-8 tmux -u -S " + Quote(socket_) + " -f /dev/null new-session -d -s t -x 80 -y 25 " +
+        Quote(cmd) + " \\; set -g status off \\; set -g escape-time 10 \\; set -g default-terminal tmux-256color");
+  }
+  ~Tmux() { Cmd("kill-server"); }
+  std::string Cmd(const std::string& args) { return Run("tmux -S " + Quote(socket_) + " " + args + " 2>/dev/null"); }
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 250; ++i) {
+      if (Cmd("capture-pane -p -t t").find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  int ProgramPid() {
+    std::string shell = Cmd("display -p -t t '#{pane_pid}'");
+    std::string kids = Run("cat /proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/*/children");
+    return std::atoi(kids.c_str());
+  }
+  const std::string& socket() const { return socket_; }
+
+ private:
+  std::string socket_;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// CPU time a process has used, in seconds (scheduler statistics, nanoseconds).
+double CpuSeconds(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  f >> ns;
+  return ns / 1e9;
+}
+
+void BM_TerminalIdleCpu(benchmark::State& state, const char* mode) {
+  if (!HaveTmux()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  const double seconds = 10;
+  double percent = 0;
+  for (auto _ : state) {
+    Tmux t(mode);
+    if (!t.WaitFor("ready")) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    int pid = t.ProgramPid();
+    double cpu0 = CpuSeconds(pid);
+    auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    percent = (CpuSeconds(pid) - cpu0) / wall * 100;
+  }
+  state.counters["cpu_percent_of_one_core"] = percent;
+}
+BENCHMARK_CAPTURE(BM_TerminalIdleCpu, key_wait, "wait")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TerminalIdleCpu, key_test_loop, "inkey")->Iterations(1)->Unit(benchmark::kSecond);
+
+// A tmux control-mode client: commands in, notifications (%output ...) out.
+class ControlClient {
+ public:
+  explicit ControlClient(const std::string& socket) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      close(in[1]);
+      close(out[0]);
+      execlp("tmux", "tmux", "-C", "-S", socket.c_str(), "attach", "-t", "t", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~ControlClient() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Send(const std::string& command) {
+    std::string line = command + "\n";
+    if (write(to_, line.data(), line.size()) < 0) return;
+  }
+  // The next line that starts with prefix, or "" after timeout_ms.
+  std::string Expect(const std::string& prefix, int timeout_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      size_t nl;
+      while ((nl = buf_.find('\n')) != std::string::npos) {
+        std::string line = buf_.substr(0, nl);
+        buf_.erase(0, nl + 1);
+        if (line.rfind(prefix, 0) == 0) return line;
+      }
+      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      if (left <= 0) return "";
+      pollfd p{from_, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return "";
+      char chunk[65536];
+      ssize_t n = read(from_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buf_.append(chunk, size_t(n));
+    }
+  }
+  void Drain() {
+    while (!Expect("\x01", 50).empty()) {
+    }
+    buf_.clear();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+  std::string buf_;
+};
+
+void BM_TerminalKeyLatency(benchmark::State& state) {
+  if (!HaveTmux()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    Tmux t("echo");
+    if (!t.WaitFor("ready")) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    ControlClient client(t.socket());
+    client.Drain();
+    for (int i = 0; i < 50; ++i) {
+      std::string key(1, char('a' + i % 26));
+      auto t0 = Clock::now();
+      client.Send("send-keys -t t " + key);
+      if (client.Expect("%output", 2000).empty()) {
+        state.SkipWithError("no output for a key");
+        return;
+      }
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      client.Drain();
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["keys"] = double(ms.size());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+  state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_TerminalKeyLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
