@@ -19,13 +19,10 @@ PrintChannel& ReportChannel(Console& c, const LextrapState& s) {
   return s.OutputMode == kToPrinter ? ConPrinterChannel(c) : ConFileChannel(c, kReportFile);
 }
 
-// FOUND "W" AT LINE n, as one print statement without its line end.
+// FOUND "W" AT LINE n, without its line end. It starts a line, so the texts before the number
+// are written as one item: the bytes are those of five items, with one write to the device.
 void PrintFoundLine(Console& c, PrintChannel& ch, const LextrapState& s, const std::string& word) {
-  ConPrintItem(c, ch, "FOUND ");
-  ConPrintItem(c, ch, "\"");
-  ConPrintItem(c, ch, word);
-  ConPrintItem(c, ch, "\"");
-  ConPrintItem(c, ch, " AT LINE");
+  ConPrintItem(c, ch, "FOUND \"" + word + "\" AT LINE");
   ConPrintNumber(c, ch, s.LineNumber);
 }
 

@@ -82,10 +82,16 @@ void SetPairs(LineScan& scan, std::string_view line, bool on) {
   }
 }
 
-bool MayOccur(const LineScan& scan, std::string_view word) {
-  if (word.size() < 2) return true;
-  unsigned key = PairKey(static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[1]));
+bool HasPair(const LineScan& scan, char a, char b) {
+  unsigned key = PairKey(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
   return scan.pairs[key >> 6] >> (key & 63) & 1;
+}
+
+// False when the line cannot hold the word: its first or its last two characters are missing.
+bool MayOccur(const LineScan& scan, std::string_view word) {
+  const size_t n = word.size();
+  if (n < 2) return true;
+  return HasPair(scan, word[0], word[1]) && HasPair(scan, word[n - 2], word[n - 1]);
 }
 
 }  // namespace
