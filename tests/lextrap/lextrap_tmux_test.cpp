@@ -1,0 +1,68 @@
+// The scanner in a real terminal: one whole file run of the dialogue in a tmux pane, and F1.
+#include <gtest/gtest.h>
+
+#include "console/runner.h"
+#include "lextrap/lextrap.h"
+#include "platform/dos_tree.h"
+#include "platform/tmux_session.h"
+
+namespace {
+
+using tmuxtest::Quote;
+
+const std::string kSource = "LOCK = 5\r\nX = lock\r\nLOCKED = LOCK : WITH ANY\r\nPRINT \"LOCK\"\r\n";
+
+std::string Command(const DosTree& tree) {
+  const std::string bin = std::string(SUITE_BINARY_DIR) + "/lextrap/lextrap";
+  return "cd " + Quote(tree.root()) + " && env -u PC_KEYS -u PC_SCREEN -u PC_LPT1 PC_DRIVE_C=" + Quote(tree.root()) +
+         " " + Quote(bin);
+}
+
+TEST(LextrapTerminal, AFileRunThroughTheWholeDialogue) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DosTree tree;
+  tree.File("TEST.BAS", kSource);
+  tmuxtest::Session s(Command(tree));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys("TEST Enter");
+  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
+  s.Keys("t Enter");
+  ASSERT_TRUE(s.WaitFor("SEND OUTPUT TO")) << s.Text();
+  s.Keys("F Enter");
+  ASSERT_TRUE(s.WaitFor("THE OUTPUT FILENAME IS RESERVED.FND")) << s.Text();
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitFor("MATCHES FOUND.  PRESS A KEY TO QUIT!")) << s.Text();
+
+  // The terminal shows what the headless run shows at the same moment, colours included.
+  RunOptions o;
+  o.env["PC_DRIVE_C"] = tree.root();
+  RunResult headless = RunInProcess(LextrapProgram(), "TEST\nt\nF\n ", o);
+  ASSERT_EQ(headless.status, kStatusScriptEnded);
+  tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(headless.dump), "closing message");
+
+  s.Keys("x");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  EXPECT_EQ(tree.Read("RESERVED.FND"),
+            "TEST.BAS\r\n\r\n"
+            "FOUND \"LOCK\" AT LINE 1 \r\nLOCK = 5\r\n\r\n"
+            "FOUND \"ANY\" AT LINE 3 \r\nLOCKED = LOCK : WITH ANY\r\n\r\n"
+            "FOUND \"LOCK\" AT LINE 3 \r\nLOCKED = LOCK : WITH ANY\r\n\r\n"
+            "FOUND \"WITH\" AT LINE 3 \r\nLOCKED = LOCK : WITH ANY\r\n\r\n");
+}
+
+TEST(LextrapTerminal, F1EndsTheProgramAtTheDialectQuestion) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DosTree tree;
+  tree.File("TEST.BAS", kSource);
+  tmuxtest::Session s(Command(tree));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys("TEST Enter");
+  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
+  s.Keys("F1");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  EXPECT_EQ(s.Text().find("COMPILER"), std::string::npos) << s.Text();
+}
+
+}  // namespace
