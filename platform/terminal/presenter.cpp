@@ -40,7 +40,7 @@ TerminalPresenter::TerminalPresenter(const Settings& settings, TerminalInfo info
 }
 
 TerminalPresenter::~TerminalPresenter() {
-  if (tty_.taken()) Leave(drawn_ ? encoder_.RowsForExit(shown_, shown_.cursor_row) : std::string());
+  if (tty_.taken()) tty_.GiveBack(ExitText());
 }
 
 double TerminalPresenter::NowMs() const {
@@ -92,7 +92,7 @@ void TerminalPresenter::Draw(Machine& m) {
   shown_ = f;
   drawn_ = true;
   // What a fatal signal leaves behind: the rows up to the cursor's on the normal screen.
-  tty_.SetExitText(info_.alternate_screen ? encoder_.RowsForExit(f, f.cursor_row) : std::string());
+  tty_.SetExitText(ExitText());
 }
 
 void TerminalPresenter::Service(Machine& m, Moment moment) {
@@ -103,7 +103,9 @@ void TerminalPresenter::Service(Machine& m, Moment moment) {
       // A loop that only tests the keyboard waits on the terminal instead of spinning.
       double now = NowMs();
       bool idle_loop = now - last_key_test_ms_ < 2;
-      TakeInput(m, idle_loop ? kKeyTestWaitMs : 0);
+      if (!idle_loop) idle_since_ms_ = now;
+      int wait = !idle_loop ? 0 : now - idle_since_ms_ < kLongIdleMs ? kKeyTestWaitMs : kLongIdleWaitMs;
+      TakeInput(m, wait);
       last_key_test_ms_ = NowMs();
       return;
     }
@@ -170,6 +172,7 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
 }
 
 void TerminalPresenter::Apply(Machine& m, const std::vector<InputEvent>& events) {
+  if (!events.empty()) idle_since_ms_ = NowMs();
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Key) typed_.push_back(e.key);
     else ApplyMouse(m, e.mouse);
@@ -202,18 +205,15 @@ void TerminalPresenter::Beep() { tty_.Write(info_.beep); }
 
 void TerminalPresenter::Finish(Machine& m, int) {
   Draw(m);
-  Leave(drawn_ ? encoder_.RowsForExit(shown_, shown_.cursor_row) : std::string());
+  tty_.GiveBack(ExitText());
 }
 
-void TerminalPresenter::Leave(const std::string& after) {
-  if (!info_.alternate_screen && drawn_) {
-    // No alternate screen: the drawing stays; the shell goes on below the cursor row.
-    std::string below = "\x1b[0m\x1b[" + std::to_string(std::min(shown_.cursor_row + 2, encoder_.shown_rows())) +
-                        "H\r\n\x1b[J";
-    tty_.GiveBack(below);
-    return;
-  }
-  tty_.GiveBack(after);
+std::string TerminalPresenter::ExitText() const {
+  if (!drawn_) return {};
+  if (info_.alternate_screen) return encoder_.RowsForExit(shown_, shown_.cursor_row);
+  // No alternate screen: the drawing stays, and the shell goes on below the cursor row.
+  int row = std::min(shown_.cursor_row + 1, std::max(encoder_.shown_rows(), 1));
+  return "\x1b[0m\x1b[" + std::to_string(row) + "H\r\n\x1b[J";
 }
 
 }  // namespace pc::term

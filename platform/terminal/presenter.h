@@ -29,7 +29,11 @@ class TerminalPresenter : public Presenter {
   void Finish(Machine& m, int status) override;
 
   // How long a keyboard test that finds nothing waits for input, and how often printing draws.
+  // A loop idle for longer waits longer each time: fewer wake-ups, no later keys (input
+  // ends the wait at once).
   static constexpr int kKeyTestWaitMs = 5;
+  static constexpr double kLongIdleMs = 250;
+  static constexpr int kLongIdleWaitMs = 15;
   static constexpr double kPrintDrawMs = 15;
   static constexpr size_t kBiosBufferKeys = 15;
 
@@ -42,7 +46,8 @@ class TerminalPresenter : public Presenter {
   void Apply(Machine& m, const std::vector<InputEvent>& events);
   void ApplyMouse(Machine& m, const MouseReport& r);
   void DeliverKeys(Machine& m);
-  void Leave(const std::string& after);
+  // What is left on the normal screen when the terminal is given back.
+  std::string ExitText() const;
 
   Settings settings_;
   TerminalInfo info_;
@@ -58,6 +63,7 @@ class TerminalPresenter : public Presenter {
   int mouse_row_ = 0, mouse_col_ = 0;
   double last_draw_ms_ = -1e9;
   double last_key_test_ms_ = -1e9;
+  double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began
   double last_poll_ms_ = -1e9;
   std::string out_;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();

@@ -46,7 +46,7 @@ TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
   ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
   tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(open_box), "box open");
   EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y} #{cursor_flag}"), DumpCursor(open_box) + " 1");
-  EXPECT_EQ(s.Format("#{alternate_on}"), "1");
+  EXPECT_EQ(s.Format("#{alternate_on}"), std::string(GetParam()) == "linux" ? "0" : "1");
 
   s.Keys("x");
   ASSERT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
@@ -63,8 +63,23 @@ TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
   EXPECT_NE(text.find("Line 30: the quick brown fox"), std::string::npos) << text;
 }
 
-// tmux-256color has 16 colours and more; screen has 8, so bright colours come as bold.
-INSTANTIATE_TEST_SUITE_P(Terms, TmuxScreen, testing::Values("tmux-256color", "screen"));
+// tmux-256color has 16 colours and more; screen has 8, so bright colours come as bold; linux
+// has 8 colours and no alternate screen, so the drawing itself stays.
+INSTANTIATE_TEST_SUITE_P(Terms, TmuxScreen, testing::Values("tmux-256color", "screen", "linux"));
+
+TEST(TmuxLocale, NotUtf8GetsLineGraphicsAndLookAlikes) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  Session s("LC_ALL=C " + tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
+  std::string text = s.Text();
+  // Double lines are drawn with the terminal's single line graphics (tmux keeps the DEC
+  // characters and marks the cells as graphics); the rest is ASCII.
+  EXPECT_NE(s.Tmux("capture-pane -p -e -t t").find("\x0elqqqqqqqqqq"), std::string::npos);
+  EXPECT_NE(text.find("x  A zoomed box with a shadow.         x"), std::string::npos) << text;
+  EXPECT_NE(text.find("Row 25 stays put o o aaa0 qx"), std::string::npos) << text;
+  EXPECT_EQ(text.find("═"), std::string::npos) << text;
+}
 
 TEST(TmuxResize, SmallerShowsWhatFitsAndLargerRedrawsAll) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
