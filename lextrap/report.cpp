@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int kFirstReportRow = 3;
-constexpr int kReportRows = 4;      // the two lines of a report and the two below it
-constexpr int kPageEndRow = 23;     // a report starting here would not fit: five a page
+constexpr int kReportRows = 4;   // the two lines of a report and the two below it
+constexpr int kPageEndRow = 23;  // a report starting here would not fit: five a page
 
 // The report's channel: the printer, or the file "RESERVED.FND".
 PrintChannel& ReportChannel(Console& c, const LextrapState& s) {
