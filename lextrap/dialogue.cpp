@@ -1,7 +1,6 @@
 // The scanner's dialogue: title screen, file name, dialect, destination, F1 and printer errors.
 #include <string>
 
-#include "console/channel.h"
 #include "console/files.h"
 #include "console/input.h"
 #include "console/keys.h"
