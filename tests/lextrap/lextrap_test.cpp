@@ -208,6 +208,16 @@ TEST_F(LextrapRun, LineNumbersCountPhysicalLinesWhateverTheirEnds) {
   EXPECT_EQ(tree.Read("RESERVED.FND"), "TEST.BAS\r\n\r\n" + expected);
 }
 
+// Line numbers and the count go past 32767 (a 16-bit count would overflow there).
+TEST_F(LextrapRun, LongSourcesKeepTheirLineNumbers) {
+  std::string source;
+  for (int i = 1; i < 40000; ++i) source += "A = 1\r\n";
+  tree.File("LONG.BAS", source + "LOCK = 1\r\n");
+  RunResult r = Run("LONG\nT\nF\n x");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(tree.Read("RESERVED.FND"), "LONG.BAS\r\n\r\n" + FileReport("LOCK", 40000, "LOCK = 1"));
+}
+
 TEST_F(LextrapRun, AnEmptySourceFindsNothing) {
   tree.File("EMPTY.BAS", "");
   RunResult r = Run("EMPTY\nI\nS\n");
