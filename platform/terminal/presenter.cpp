@@ -25,7 +25,7 @@ Frame FrameOf(const Machine& m) {
   f.mono = m.VideoMode() == 7;
   f.cursor_row = std::clamp(m.CursorRow(), 0, kRows - 1);
   f.cursor_col = std::clamp(m.CursorCol(), 0, kCols - 1);
-  f.cursor_visible = m.CursorVisible() && (m.CursorStart() & 0x1F) <= (m.CursorStop() & 0x1F);
+  f.cursor_visible = m.CursorVisible();
   f.cursor_block = (m.CursorStart() & 0x1F) < 6;  // a shape from line 6 down is an underline
   return f;
 }
@@ -174,8 +174,8 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
 void TerminalPresenter::Apply(Machine& m, const std::vector<InputEvent>& events) {
   if (!events.empty()) idle_since_ms_ = NowMs();
   for (const InputEvent& e : events) {
-    if (e.kind == InputEvent::Kind::Key) typed_.push_back(e.key);
-    else ApplyMouse(m, e.mouse);
+    if (e.kind == InputEvent::Kind::Mouse) ApplyMouse(m, e.mouse);
+    else if (typed_.size() < kTypeAheadKeys) typed_.push_back(e.key);  // a flood of paste stops here
   }
   DeliverKeys(m);
 }

@@ -36,6 +36,7 @@ class TerminalPresenter : public Presenter {
   static constexpr int kLongIdleWaitMs = 15;
   static constexpr double kPrintDrawMs = 15;
   static constexpr size_t kBiosBufferKeys = 15;
+  static constexpr size_t kTypeAheadKeys = 4096;
 
  private:
   double NowMs() const;
