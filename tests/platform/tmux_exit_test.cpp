@@ -17,7 +17,7 @@ class TmuxExit : public testing::TestWithParam<int> {
 
 TEST_P(TmuxExit, SignalLeavesNoModesOnAndTheRowsUpToTheCursor) {
   const int sig = GetParam();
-  tmuxtest::Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+  tmuxtest::Session s("ulimit -c 0; " + tmuxtest::Quote(tmuxtest::ScreenDemoPath()));  // no core files
   ASSERT_TRUE(s.ok());
   ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
   ASSERT_EQ(s.Format("#{alternate_on} #{mouse_any_flag} #{keypad_cursor_flag}"), "1 1 1");
@@ -34,7 +34,7 @@ TEST_P(TmuxExit, SignalLeavesNoModesOnAndTheRowsUpToTheCursor) {
   EXPECT_EQ(text.find("Row 25 stays put"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TmuxExit, testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, TmuxExit, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
                          [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 TEST(TmuxStop, CtrlZGivesTheTerminalBackAndFgRedraws) {
