@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/terminfo.h"
 #include "toolkit/screen.h"
 
 namespace {
@@ -71,9 +72,15 @@ void ColouredText(Console& c) {
   }
 }
 
-void BM_TerminalZoomedWindowBytes(benchmark::State& state) {
-  pc::term::TermCaps caps;
-  caps.colors = int(state.range(0));
+// The capabilities terminfo gives for a terminal type, in a UTF-8 locale.
+pc::term::TermCaps CapsOf(const char* term) {
+  setenv("TERM", term, 1);
+  auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, pc::Settings{}, true);
+  return info ? info->caps : pc::term::TermCaps{};
+}
+
+void BM_TerminalZoomedWindowBytes(benchmark::State& state, const char* term) {
+  pc::term::TermCaps caps = CapsOf(term);
   size_t bytes = 0, cells = 0, frames = 0, full_bytes = 0;
   for (auto _ : state) {
     pc::Machine m(pc::Settings{}, pc::MakeVirtualClock());
@@ -101,7 +108,9 @@ void BM_TerminalZoomedWindowBytes(benchmark::State& state) {
   state.counters["bytes_per_changed_cell"] = double(bytes) / double(std::max<size_t>(cells, 1));
   state.counters["full_redraw_bytes_per_cell"] = double(full_bytes) / 2000.0;
 }
-BENCHMARK(BM_TerminalZoomedWindowBytes)->Arg(16)->Arg(8)->ArgName("colors");
+// tmux-256color: 16 colours and more; screen: 8, bright colours as bold.
+BENCHMARK_CAPTURE(BM_TerminalZoomedWindowBytes, tmux_256color, "tmux-256color");
+BENCHMARK_CAPTURE(BM_TerminalZoomedWindowBytes, screen, "screen");
 
 // ---- Programs run under tmux ------------------------------------------------------------
 
