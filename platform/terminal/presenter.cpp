@@ -145,7 +145,7 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
   std::vector<InputEvent> events;
   char buf[4096];
   for (;;) {
-    if (!m.KeyBuffer().empty()) return;
+    if (wait_ms != 0 && !m.KeyBuffer().empty()) return;  // a key came: no more waiting
     double now = NowMs();
     double left = deadline < 0 ? -1 : std::max(0.0, deadline - now);
     double decide = decoder_.MsUntilDecided(now);
