@@ -228,6 +228,26 @@ TEST(TerminalKeyDecoder, TerminfoSequencesComeFirst) {
   EXPECT_EQ(Shown(out), Shown(Keys({{0, 60}})));
 }
 
+TEST(TerminalKeyDecoder, AnyBytesAreDecidedOnceTheDelayHasPassed) {
+  // Noise in pieces of any size: nothing waits forever and nothing grows without end.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string alphabet = "\x1b[O;<M~01259AaHPRZ\x07\\]m\r\n\x7F\xC3\xA9 ";
+  for (int round = 0; round < 500; ++round) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    double t = 0;
+    for (int piece = 0; piece < 8; ++piece) {
+      std::string bytes;
+      for (uint32_t n = next() % 12; n > 0; --n) bytes += alphabet[next() % alphabet.size()];
+      t += double(next() % 40);
+      d.Feed(bytes, t, out);
+    }
+    d.Idle(t + 25, out);
+    EXPECT_EQ(d.MsUntilDecided(t + 25), -1) << "round " << round;
+  }
+}
+
 TEST(TerminalKeyDecoder, NotUtf8TakesLatin1) {
   KeyDecoder d(25, false);
   std::vector<InputEvent> out;
