@@ -74,14 +74,20 @@ void ConCheckTraps(Console& c) {
   for (const auto& t : c.key_traps) any = any || (t.enabled && t.handler);
   if (!any) return;
   c.m.presenter().Service(c.m, pc::Moment::Poll);
+  // Every trapped key in the buffer runs its handler; none of them reaches a key read.
   auto& buf = c.m.KeyBuffer();
-  for (auto it = buf.begin(); it != buf.end(); ++it) {
-    if (it->ascii != 0) continue;
+  for (;;) {
+    auto it = buf.begin();
     int f = 0;
-    if (it->scan >= pc::scan::kF1 && it->scan <= pc::scan::kF10) f = it->scan - pc::scan::kF1 + 1;
-    else if (it->scan == pc::scan::kF11) f = 11;
-    else if (it->scan == pc::scan::kF12) f = 12;
-    if (f == 0 || !c.key_traps[f].enabled || !c.key_traps[f].handler) continue;
+    for (; it != buf.end(); ++it) {
+      if (it->ascii != 0) continue;
+      if (it->scan >= pc::scan::kF1 && it->scan <= pc::scan::kF10) f = it->scan - pc::scan::kF1 + 1;
+      else if (it->scan == pc::scan::kF11) f = 11;
+      else if (it->scan == pc::scan::kF12) f = 12;
+      else f = 0;
+      if (f != 0 && c.key_traps[f].enabled && c.key_traps[f].handler) break;
+    }
+    if (it == buf.end()) return;
     buf.erase(it);
     ConHandler h = c.key_traps[f].handler;  // the handler may change the traps
     c.in_key_trap = true;
@@ -92,6 +98,5 @@ void ConCheckTraps(Console& c) {
       throw;
     }
     c.in_key_trap = false;
-    return;
   }
 }

@@ -28,17 +28,21 @@ struct RunIo {
 };
 
 // Writes the report of an unhandled run-time error on the screen.
-void ReportError(Console& c, const ConError& e, bool to_stderr, std::ostream& err, const std::string& name) {
+// A line program's report goes to stderr as well; its stdout keeps only what the program
+// printed, so a listing piped into a file is never mixed with the report.
+void ReportError(Console& c, pc::Presenter& presenter, const ConError& e, bool line_program,
+                 std::ostream& err, const std::string& name) {
   std::string text = std::string("Error ") + std::to_string(e.number()) + ": " + ConErrorText(e.number());
-  if (to_stderr) {
+  if (line_program) {
     err << name << ": " << text << "\n";
-    return;  // the line presenter's stdout keeps only what the program printed
+    c.m.SetPresenter(nullptr);
   }
   c.in_key_trap = true;  // no trap runs while the report is written
   for (auto& t : c.key_traps) t.enabled = false;
   if (c.col != 1) ConNewLine(c);
   ConPrint(c, text);
   ConNewLine(c);
+  c.m.SetPresenter(&presenter);
 }
 
 int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
@@ -93,7 +97,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       status = end.status;
     } catch (const ConError& e) {
       try {
-        ReportError(c, e, program.kind == ProgramKind::Line, io.err, program.name);
+        ReportError(c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
       } catch (...) {
       }
       status = kStatusError;

@@ -44,6 +44,9 @@ void PutChar(Console& c, uint8_t ch) {
   uint8_t* cell = Cell(c, c.row, c.col);
   cell[0] = ch;
   cell[1] = c.attr;
+  // The line presenter gets each character before the line end a wrap makes after it.
+  const char byte = char(ch);
+  c.m.presenter().Text(std::string_view(&byte, 1));
   if (c.col < pc::kCols) {
     ++c.col;
   } else if (c.row == kScrollBottom) {
@@ -137,7 +140,6 @@ void ConPrint(Console& c, std::string_view text) {
   for (char ch : text) {
     PutChar(c, uint8_t(ch));
   }
-  if (!text.empty()) c.m.presenter().Text(text);
   ConSyncCursor(c);
   c.m.presenter().Service(c.m, pc::Moment::Printed);
 }
@@ -175,7 +177,6 @@ void ConTab(Console& c, int n) {
   if (target > at) {
     std::string blanks(size_t(target - at), ' ');
     for (char ch : blanks) PutChar(c, uint8_t(ch));
-    c.m.presenter().Text(blanks);
   }
   ConSyncCursor(c);
 }

@@ -56,8 +56,16 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
       Feed(m);
       if (!m.KeyBuffer().empty()) return;
       m.clock().Sleep(0.001);
-      if (ScriptUsedUp() && m.mouse().release_on_read == 0 && ++idle_tests_ >= kIdleTestsAtEnd)
-        throw InputExhausted{};
+      if (m.mouse().release_on_read) {
+        // A press the program does not read lets go after a while, so the script goes on.
+        if (++unseen_press_tests_ >= kUnseenPressTests) {
+          m.mouse().buttons &= ~m.mouse().release_on_read;
+          m.mouse().release_on_read = 0;
+        }
+      } else {
+        unseen_press_tests_ = 0;
+      }
+      if (ScriptUsedUp() && ++idle_tests_ >= kIdleTestsAtEnd) throw InputExhausted{};
       return;
     case Moment::KeyWait:
       Feed(m);

@@ -23,6 +23,7 @@ class HeadlessPresenter : public Presenter {
   bool ScriptUsedUp() const { return next_ >= script_.size(); }
 
   static constexpr int kIdleTestsAtEnd = 1000;
+  static constexpr int kUnseenPressTests = 100;
 
  private:
   void Feed(Machine& m);
@@ -33,6 +34,7 @@ class HeadlessPresenter : public Presenter {
   bool holding_ = false;    // a {Wait} is running
   double hold_until_ = 0;
   int idle_tests_ = 0;
+  int unseen_press_tests_ = 0;
   std::string dump_;
 };
 

@@ -5,6 +5,16 @@
 
 namespace pc {
 
-void LinePresenter::Text(std::string_view cp437) { out_ << Cp437ToUtf8(cp437); }
+void LinePresenter::Text(std::string_view cp437) {
+  for (char ch : cp437) {
+    if (uint8_t(ch) < 0x80 && uint8_t(ch) >= 0x20) {
+      out_.put(ch);
+    } else {
+      std::string glyph;
+      AppendUtf8(glyph, Cp437ToUnicode(uint8_t(ch)));
+      out_ << glyph;
+    }
+  }
+}
 
 }  // namespace pc

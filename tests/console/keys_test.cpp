@@ -80,6 +80,17 @@ TEST(ConOnKey, TheTrapLeavesOtherKeysInTheBuffer) {
   EXPECT_EQ(ConInkey(rig.c()), "y");
 }
 
+TEST(ConOnKey, EveryQueuedTrappedKeyRunsItsHandler) {
+  Rig rig;
+  for (int i = 0; i < 3; ++i) rig.m().PushKey({0, pc::scan::kF1});
+  rig.m().PushKey({'z', 0x2C});
+  int f1 = 0;
+  ConOnKey(rig.c(), 1, [&] { ++f1; });
+  EXPECT_EQ(ConInkey(rig.c()), "z");
+  EXPECT_EQ(f1, 3);
+  EXPECT_EQ(ConInkey(rig.c()), "");
+}
+
 TEST(ConDelay, CountsTicks) {
   struct Case { double seconds; long ticks; } cases[] = {{0.5, 9}, {0, 0}, {1.0, 18}, {0.02, 0}};
   for (const Case& k : cases) {

@@ -171,6 +171,15 @@ TEST(Listers, AFullArrayListsUpToItsCapacityAndSaysSoOnStderr) {
   }
 }
 
+TEST(Listers, AnArrayFilledExactlyLeavesNothingOutAndSaysNothing) {
+  DirTree t;
+  for (int i = 0; i < 256; ++i) t.File("F" + std::to_string(1000 + i) + ".TXT", 1, 2020, 1, 1, 0, 0, 0);
+  RunResult r = t.Run(Dirlist1Program());
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 256);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(t.Run(Dirlist2Program()).err, "dirlist2: 256 entries match; only the first 255 are listed\n");
+}
+
 TEST(Dirbench, PrintsItsExplanationAndThreeAlignedTimes) {
   DirTree t;
   t.File("A.TXT", 1, 2020, 1, 1, 0, 0, 0);

@@ -2,6 +2,8 @@
 #include "greet/greet.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,7 +89,7 @@ void ExpectBannerAround(const std::string& dump) {
 RunResult RunGreet(const std::string& script) { return RunInProcess(GreetProgram(), script); }
 
 // A headless run that keeps the screen as it stood when the program first paused (the closing
-// delay), and every text printed.
+// delay), and every line printed.
 struct PauseSnapshot : pc::HeadlessPresenter {
   using HeadlessPresenter::HeadlessPresenter;
   std::string at_pause;
@@ -96,7 +98,9 @@ struct PauseSnapshot : pc::HeadlessPresenter {
     if (moment == pc::Moment::Pause && at_pause.empty()) at_pause = pc::ScreenDump(m);
     HeadlessPresenter::Service(m, moment);
   }
-  void Text(std::string_view t) override { printed.emplace_back(t); }
+  void Text(std::string_view t) override { line += t; }
+  void LineEnd() override { printed.push_back(std::exchange(line, "")); }
+  std::string line;
 };
 
 struct SnapshotRun {
@@ -259,10 +263,14 @@ TEST(Greet, EveryLineOfALongBounceAndTheScreenAtThePrompt) {
   SnapshotRun run = RunGreetToPause("{Wait:300}x");
   EXPECT_FALSE(run.ended);
   std::vector<int> cols;
-  for (const std::string& t : run.printed) {
+  for (const std::string& line : run.printed) {
+    // The 79-character text is the last thing printed before its line end (the banner's
+    // last rows, printed without a line end, come before the first one).
+    if (line.find("Hit any key") == std::string::npos) continue;
+    ASSERT_GE(line.size(), 79u);
+    const std::string t = line.substr(line.size() - 79);
     size_t at = t.find("Hit any key");
-    if (at == std::string::npos) continue;
-    EXPECT_EQ(t.size(), 79u);
+    ASSERT_NE(at, std::string::npos);
     const std::string message = "Hit any key " + std::to_string(at + 1);
     EXPECT_EQ(t.substr(at), message + std::string(79 - at - message.size(), ' '));
     cols.push_back(int(at) + 1);

@@ -97,6 +97,16 @@ TEST(Headless, ScriptEndAfter1000EmptyTestsEndsTheRun) {
   EXPECT_EQ(LineOf(r.out, 1), "polling");
 }
 
+TEST(Headless, AMousePressTheProgramNeverReadsDoesNotHoldTheScriptUp) {
+  std::string typed;
+  Program p{"poller", ProgramKind::Screen, [&](Console& c) {
+              for (;;) typed += ConInkey(c);
+            }};
+  EXPECT_EQ(RunInProcess(p, "{MouseLeft}").status, 3);
+  EXPECT_EQ(RunInProcess(p, "{MouseLeft}{MouseRight}xy").status, 3);
+  EXPECT_EQ(typed, "xy");
+}
+
 TEST(Headless, AKeyReadAfterTheScriptEndsTheRunAtOnce) {
   int reads = 0;
   Program p{"reader", ProgramKind::Screen, [&](Console& c) {
@@ -162,6 +172,19 @@ TEST(LinePresenter, PrintedTextGoesToStdoutAsUtf8Lines) {
   RunResult r = RunInProcess(p, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "café ░\ntwo    x\n");
+}
+
+TEST(LinePresenter, AWrappedLineEndsWhereTheScreenWrapsIt) {
+  Program p{"wrap", ProgramKind::Line, [](Console& c) {
+              ConPrint(c, std::string(81, 'a'));
+              ConNewLine(c);
+              ConPrint(c, std::string(80, 'b'));
+              ConNewLine(c);
+              ConPrint(c, "c");
+              ConNewLine(c);
+            }};
+  EXPECT_EQ(RunInProcess(p, "").out,
+            std::string(80, 'a') + "\na\n" + std::string(80, 'b') + "\n\nc\n");
 }
 
 TEST(ScreenDump, HasTextAttributesCursorAndBeeps) {
