@@ -225,6 +225,9 @@ bool Tty::TakeContinued() {
   if (s_->stopped) {
     s_->stopped = 0;
     EnterRaw(s_.get());
+  } else if (s_->taken) {
+    // Stopped from outside (SIGSTOP): a shell may have set its own terminal modes meanwhile.
+    ::tcsetattr(s_->in, TCSANOW, &s_->raw);
   }
   return true;
 }
