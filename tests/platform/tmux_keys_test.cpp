@@ -27,6 +27,12 @@ void KeyProbeMain(Console& c) {
     std::snprintf(line, sizeof line, "key %d: %d %d    ", n, ax & 0xFF, ax >> 8);
     ConLocate(c, 2, 1);
     ConPrint(c, line);
+    if (const char* log = std::getenv("SUITE_PROBE_LOG")) {  // for trying other terminals by hand
+      if (FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "%d %d\n", ax & 0xFF, ax >> 8);
+        std::fclose(f);
+      }
+    }
   }
 }
 
