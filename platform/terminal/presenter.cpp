@@ -86,6 +86,7 @@ void TerminalPresenter::Draw(Machine& m) {
   Frame f = FrameOf(m);
   last_draw_ms_ = NowMs();
   if (drawn_ && f == shown_) return;
+  active_ = true;
   out_.clear();
   encoder_.Encode(f, out_);
   tty_.Write(out_);
@@ -103,7 +104,8 @@ void TerminalPresenter::Service(Machine& m, Moment moment) {
       // A loop that only tests the keyboard waits on the terminal instead of spinning.
       double now = NowMs();
       bool idle_loop = now - last_key_test_ms_ < 2;
-      if (!idle_loop) idle_since_ms_ = now;
+      if (!idle_loop || active_) idle_since_ms_ = now;  // a loop that prints is not idle
+      active_ = false;
       int wait = !idle_loop ? 0 : now - idle_since_ms_ < kLongIdleMs ? kKeyTestWaitMs : kLongIdleWaitMs;
       TakeInput(m, wait);
       last_key_test_ms_ = NowMs();
@@ -117,6 +119,7 @@ void TerminalPresenter::Service(Machine& m, Moment moment) {
       Draw(m);
       return;
     case Moment::Printed:
+      active_ = true;
       if (NowMs() - last_draw_ms_ >= kPrintDrawMs) Draw(m);
       return;
     case Moment::Poll:

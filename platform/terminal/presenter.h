@@ -29,14 +29,14 @@ class TerminalPresenter : public Presenter {
   void Finish(Machine& m, int status) override;
 
   // How long a keyboard test that finds nothing waits for input, and how often printing draws.
-  // A loop idle for longer waits longer each time: fewer wake-ups, no later keys (input
-  // ends the wait at once).
+  // A loop that does nothing but test the keyboard, for longer than kLongIdleMs, waits
+  // longer each time: fewer wake-ups, and no key comes later (input ends the wait at once).
   static constexpr int kKeyTestWaitMs = 5;
   static constexpr double kLongIdleMs = 250;
   static constexpr int kLongIdleWaitMs = 15;
   static constexpr double kPrintDrawMs = 15;
   static constexpr size_t kBiosBufferKeys = 15;
-  static constexpr size_t kTypeAheadKeys = 4096;
+  static constexpr size_t kTypeAheadKeys = 256;
 
  private:
   double NowMs() const;
@@ -65,6 +65,7 @@ class TerminalPresenter : public Presenter {
   double last_draw_ms_ = -1e9;
   double last_key_test_ms_ = -1e9;
   double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began
+  bool active_ = false;       // it printed or changed the screen since the last keyboard test
   double last_poll_ms_ = -1e9;
   std::string out_;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
