@@ -4,8 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +21,7 @@ namespace pc::term {
 // (the exit text is double-buffered so a handler always sees a complete one).
 struct Tty::Shared {
   int in = -1, out = -1;
+  int stderr_saved = -1, stderr_held = -1;  // stderr on this terminal, kept aside while taken
   std::string enter, leave;
   termios saved{}, raw{};
   std::string exit_text[2];
@@ -55,6 +60,38 @@ void WriteAll(int fd, const char* p, size_t n) {
   }
 }
 
+// While the terminal is taken, what goes to stderr on it (a message before a crash, a
+// printer command's complaint) is kept, and written out once the terminal is given back.
+void HoldStderr(Tty::Shared* s) {
+  struct stat err {}, out {};
+  if (s->stderr_held >= 0 || !::isatty(2) || ::fstat(2, &err) != 0 || ::fstat(s->out, &out) != 0 ||
+      err.st_rdev != out.st_rdev)
+    return;
+  int held = ::memfd_create("stderr", MFD_CLOEXEC);
+  if (held < 0) return;
+  int saved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if (saved < 0 || ::dup2(held, 2) < 0) {
+    ::close(held);
+    if (saved >= 0) ::close(saved);
+    return;
+  }
+  s->stderr_saved = saved;
+  s->stderr_held = held;
+}
+
+// Safe in a signal handler.
+void ReleaseStderr(Tty::Shared* s) {
+  if (s->stderr_held < 0) return;
+  ::dup2(s->stderr_saved, 2);
+  ::lseek(s->stderr_held, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(s->stderr_held, buf, sizeof buf)) > 0) WriteAll(2, buf, size_t(n));
+  ::close(s->stderr_held);
+  ::close(s->stderr_saved);
+  s->stderr_held = s->stderr_saved = -1;
+}
+
 void Restore(Tty::Shared* s, bool with_exit_text) {
   WriteAll(s->out, s->leave.data(), s->leave.size());
   if (with_exit_text) {
@@ -63,6 +100,7 @@ void Restore(Tty::Shared* s, bool with_exit_text) {
   }
   ::tcsetattr(s->in, TCSANOW, &s->saved);
   s->taken = 0;
+  ReleaseStderr(s);
 }
 
 void SetHandler(int sig, void (*handler)(int)) {
@@ -132,6 +170,7 @@ bool EnterRaw(Tty::Shared* s) {
   if (::tcsetattr(s->in, TCSANOW, &s->raw) != 0) return false;
   s->taken = 1;
   WriteAll(s->out, s->enter.data(), s->enter.size());
+  HoldStderr(s);
   return true;
 }
 
@@ -176,6 +215,7 @@ void Tty::GiveBack(std::string_view after) {
     WriteAll(s_->out, after.data(), after.size());
     ::tcsetattr(s_->in, TCSADRAIN, &s_->saved);
     s_->taken = 0;
+    ReleaseStderr(s_.get());
   }
   RemoveHandlers();
   g_active.store(nullptr);

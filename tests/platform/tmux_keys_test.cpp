@@ -14,7 +14,8 @@
 
 namespace {
 
-// Shows the ASCII code and scan code of every key read with INT 16h, until q.
+// Shows the ASCII code and scan code of every key read with INT 16h, until q; ! writes to
+// stderr, $ aborts.
 void KeyProbeMain(Console& c) {
   ConLocate(c, 1, 1);
   ConPrint(c, "ready");
@@ -23,6 +24,11 @@ void KeyProbeMain(Console& c) {
     ConInterrupt(c, 0x16);
     int ax = ConRegGet(c, reg::kAX);
     if ((ax & 0xFF) == 'q') return;
+    if ((ax & 0xFF) == '!') {
+      std::fprintf(stderr, "a note on stderr\n");
+      continue;
+    }
+    if ((ax & 0xFF) == '$') std::abort();
     char line[40];
     std::snprintf(line, sizeof line, "key %d: %d %d    ", n, ax & 0xFF, ax >> 8);
     ConLocate(c, 2, 1);
@@ -80,6 +86,25 @@ TEST_P(TmuxKeys, EveryKeyGivesItsBiosPair) {
   }
   s.Keys("q");
   EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
+}
+
+TEST(TmuxStderr, WhatGoesToStderrIsShownOnceTheTerminalIsBack) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* end : {"q", "$"}) {
+    tmuxtest::Session s("ulimit -c 0; SUITE_TMUX_PROBE=keys " + tmuxtest::Quote(tmuxtest::SelfPath()));
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.WaitFor("ready")) << s.Text();
+    s.Keys("'!' a");
+    ASSERT_TRUE(s.WaitFor("key 2: 97 30")) << s.Text();
+    EXPECT_EQ(s.Text().find("a note on stderr"), std::string::npos) << "on the program's screen";
+    s.Keys(tmuxtest::Quote(end));
+    ASSERT_TRUE(s.WaitFor("exit ")) << s.Text();
+    std::string text = s.Text();
+    size_t note = text.find("a note on stderr"), exit = text.find("exit ");
+    EXPECT_NE(note, std::string::npos) << text;
+    EXPECT_LT(note, exit) << text;
+    EXPECT_EQ(s.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TmuxKeys, testing::Values("tmux-256color", "screen", "xterm-256color", "linux"));
