@@ -111,11 +111,13 @@ void SetHandler(int sig, void (*handler)(int)) {
   ::sigaction(sig, &sa, nullptr);
 }
 
-// A fatal signal: the terminal is given back, then the signal does what it would have done.
+// A fatal signal: the terminal is given back, then the signal does what it did before the
+// terminal was taken (the default, or a handler that was there, such as a sanitizer's).
 void OnFatal(int sig) {
   int saved_errno = errno;
   if (Tty::Shared* s = g_active.load(); s && s->taken) Restore(s, true);
-  SetHandler(sig, SIG_DFL);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old[i], nullptr);
   ::raise(sig);  // delivered once this handler returns
   errno = saved_errno;
 }
@@ -149,8 +151,8 @@ void OnResize(int) {
 void InstallHandlers() {
   int i = 0;
   for (int sig : kFatalSignals) {
-    ::sigaction(sig, nullptr, &g_old[i++]);
-    SetHandler(sig, OnFatal);
+    ::sigaction(sig, nullptr, &g_old[i]);
+    if (g_old[i++].sa_handler != SIG_IGN) SetHandler(sig, OnFatal);  // what was ignored stays so
   }
   ::sigaction(SIGTSTP, nullptr, &g_old[i++]);
   SetHandler(SIGTSTP, OnStop);

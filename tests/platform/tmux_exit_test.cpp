@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "tmux_session.h"
@@ -24,11 +25,15 @@ TEST_P(TmuxExit, SignalLeavesNoModesOnAndTheRowsUpToTheCursor) {
   int pid = s.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, sig), 0);
-  ASSERT_TRUE(s.WaitFor("exit " + std::to_string(128 + sig))) << s.Text();
+  ASSERT_TRUE(s.WaitFor("exit ")) << s.Text();
+  std::string text = s.TextWithHistory();
+  int status = std::atoi(text.c_str() + text.rfind("exit ") + 5);
+  // A sanitizer build reports a SIGSEGV itself and ends otherwise.
+  if (sig == SIGSEGV) EXPECT_NE(status, 0);
+  else EXPECT_EQ(status, 128 + sig);
   EXPECT_EQ(s.Format("#{alternate_on} #{mouse_any_flag} #{keypad_flag} #{keypad_cursor_flag} #{cursor_flag}"),
             "0 0 0 0 1");
   // The cursor was on row 12, in the box: rows 1-12 stay, the rows below do not.
-  std::string text = s.Text();
   EXPECT_NE(text.find("║  A zoomed box with a shadow.         ║"), std::string::npos) << text;
   EXPECT_NE(text.find("║  Press a key to close it.            ║"), std::string::npos) << text;
   EXPECT_EQ(text.find("Row 25 stays put"), std::string::npos) << text;

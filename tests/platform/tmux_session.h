@@ -95,6 +95,8 @@ class Session {
     return out;
   }
   std::string Text() { return Tmux("capture-pane -p -t t"); }
+  // The pane's text with the lines that scrolled off its top.
+  std::string TextWithHistory() { return Tmux("capture-pane -p -S -100 -t t"); }
   // Waits until the pane's text has what; false after seconds.
   bool WaitFor(const std::string& what, double seconds = 5) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
