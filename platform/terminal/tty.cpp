@@ -1,6 +1,7 @@
 // Terminal setup and teardown: termios raw mode, mode strings, and the signal handlers.
 #include "platform/terminal/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -9,11 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace pc::term {
 
@@ -34,6 +34,8 @@ struct Tty::Shared {
 
 namespace {
 
+// Signals belong to the process, so the terminal they give back is one for the process too:
+// the one taken, and the actions its handlers replaced.
 std::atomic<Tty::Shared*> g_active{nullptr};
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
