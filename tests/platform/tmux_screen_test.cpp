@@ -67,6 +67,22 @@ TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
 // has 8 colours and no alternate screen, so the drawing itself stays.
 INSTANTIATE_TEST_SUITE_P(Terms, TmuxScreen, testing::Values("tmux-256color", "screen", "linux"));
 
+TEST(TmuxPalette, VgaColoursOnADirectColourTerminal) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* palette : {"vga", "terminal"}) {
+    Session s("COLORTERM=truecolor PC_PALETTE=" + std::string(palette) + " " +
+              tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
+    std::string raw = s.Tmux("capture-pane -p -e -t t");
+    // The box: bright white on VGA blue; its frame yellow (FFFF55).
+    bool vga = std::string(palette) == "vga";
+    EXPECT_EQ(raw.find("48;2;0;0;170") != std::string::npos, vga) << palette;
+    EXPECT_EQ(raw.find("38;2;255;255;85") != std::string::npos, vga) << palette;
+    EXPECT_EQ(raw.find("\x1b[44m") != std::string::npos, !vga) << palette;
+  }
+}
+
 TEST(TmuxLocale, NotUtf8GetsLineGraphicsAndLookAlikes) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   Session s("LC_ALL=C " + tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
