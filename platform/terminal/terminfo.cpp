@@ -93,9 +93,16 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
     if (rmam.empty()) rmam = "\x1b[?7l";
     if (smam.empty()) smam = "\x1b[?7h";
   }
-  info.enter = smcup + NoPadding(Str("enacs")) + NoPadding(Str("smkx")) + rmam + caps.cursor_hide;
+  // xterm sends Alt+key as an 8-bit character unless told to send Esc and the key; its
+  // own settings are saved and put back at the end.
+  std::string alt_on, alt_back;
+  if (term && std::string_view(term).starts_with("xterm")) {
+    alt_on = "\x1b[?1036;1039s\x1b[?1036;1039h";
+    alt_back = "\x1b[?1036;1039r";
+  }
+  info.enter = smcup + NoPadding(Str("enacs")) + NoPadding(Str("smkx")) + alt_on + rmam + caps.cursor_hide;
   info.leave = std::string(kMouseOff) + "\x1b[0m" + (caps.utf8 ? "" : caps.acs_off) + reset_shape +
-               smam + NoPadding(Str("rmkx")) + caps.cursor_show + rmcup;
+               smam + alt_back + NoPadding(Str("rmkx")) + caps.cursor_show + rmcup;
   if (std::string bel = Str("bel"); !bel.empty()) info.beep = NoPadding(bel);
   info.reports_mouse = !Str("kmous").empty();
 
