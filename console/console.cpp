@@ -68,8 +68,8 @@ void ConDiagnostic(Console& c, const std::string& line) {
   if (c.diagnostics) *c.diagnostics << line << "\n" << std::flush;
 }
 
-void ConCheckTraps(Console& c) {
-  if (c.in_key_trap) return;
+void ConCheckTraps(Console& c, bool key_read) {
+  if (c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
   bool any = false;
   for (const auto& t : c.key_traps) any = any || (t.enabled && t.handler);
   if (!any) return;

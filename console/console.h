@@ -77,6 +77,7 @@ struct Console {
   };
   std::array<KeyTrap, 13> key_traps;
   bool in_key_trap = false;
+  int statement_depth = 0;  // marked statements running (console/traps.h)
 
   // Machine access.
   pc::Regs regs;
@@ -98,6 +99,9 @@ void ConDiagnostic(Console& c, const std::string& line);
 // Ends the program with the given exit status.
 [[noreturn]] void ConEnd(Console& c, int status = 0);
 
-// Looks in the key buffer for a trapped function key and runs its handler; every console
-// operation calls it first. Other keys stay in the buffer.
-void ConCheckTraps(Console& c);
+// Looks in the key buffer for trapped function keys and runs their handlers; every console
+// operation calls it first. Other keys stay in the buffer. Inside a marked statement the
+// handlers wait for the statement's end, so a handler always runs between two statements; a
+// key test or read inside a statement (key_read) runs them at once, so a trapped key never
+// reaches the program.
+void ConCheckTraps(Console& c, bool key_read = false);

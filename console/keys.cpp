@@ -15,13 +15,13 @@ std::string KeyText(pc::BiosKey k) {
 }  // namespace
 
 int ConKeyWaiting(Console& c) {
-  ConCheckTraps(c);
+  ConCheckTraps(c, true);
   pc::Regs r;
   r.ax = 0x0100;
   c.m.Interrupt(0x16, r);
   if (r.flags & pc::kZeroFlag) return 0;
   // A trapped key that arrived with this test is taken by its handler, not reported.
-  ConCheckTraps(c);
+  ConCheckTraps(c, true);
   return c.m.KeyBuffer().empty() ? 0 : -1;
 }
 

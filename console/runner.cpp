@@ -104,6 +104,9 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     } catch (const pc::InputExhausted&) {
       status = kStatusScriptEnded;
     }
+    // A hidden cursor was not moved on the screen; at the end it stands where the program
+    // last wrote, so what is left on the terminal ends there.
+    if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
   }  // the console closes its files here
   presenter->Finish(m, status);
   if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();

@@ -37,10 +37,27 @@ int ConErrorNumber(Console& c) {
   return t.handling ? t.error : 0;
 }
 
+namespace {
+
+// Counts the marked statements running, so key handlers wait for the statement's end.
+struct StatementScope {
+  explicit StatementScope(Console& c) : c_(c) { ++c_.statement_depth; }
+  ~StatementScope() { --c_.statement_depth; }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+  Console& c_;
+};
+
+}  // namespace
+
 void ConStatement(Console& c, const std::function<void()>& body) {
   for (;;) {
     try {
-      body();
+      {
+        StatementScope scope(c);
+        body();
+      }
+      ConCheckTraps(c);  // between this statement and the next
       return;
     } catch (const ConFatalError&) {
       throw;

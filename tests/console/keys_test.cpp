@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "console/timing.h"
+#include "console/traps.h"
 #include "support/test_support.h"
 
 namespace {
@@ -89,6 +90,20 @@ TEST(ConOnKey, EveryQueuedTrappedKeyRunsItsHandler) {
   EXPECT_EQ(ConInkey(rig.c()), "z");
   EXPECT_EQ(f1, 3);
   EXPECT_EQ(ConInkey(rig.c()), "");
+}
+
+TEST(ConOnKey, AHandlerWaitsForTheEndOfAMarkedStatement) {
+  Rig rig;
+  rig.m().PushKey({0, pc::scan::kF1});
+  std::string order;
+  ConOnKey(rig.c(), 1, [&] { order += "H"; });
+  ConStatement(rig.c(), [&] {
+    ConPrint(rig.c(), "a");
+    order += "a";
+    ConPrint(rig.c(), "b");
+    order += "b";
+  });
+  EXPECT_EQ(order, "abH");
 }
 
 TEST(ConDelay, CountsTicks) {

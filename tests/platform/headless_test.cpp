@@ -201,7 +201,7 @@ TEST(ScreenDump, HasTextAttributesCursorAndBeeps) {
   std::string attrs = "1E1E1E1E";
   for (int i = 0; i < 76; ++i) attrs += "07";
   EXPECT_EQ(LineOf(d, 27), attrs);
-  EXPECT_EQ(LineOf(d, 52), "cursor 1 5 hidden");
+  EXPECT_EQ(LineOf(d, 52), "cursor 3 7 hidden");  // a hidden cursor ends where the program left it
   EXPECT_EQ(LineOf(d, 53), "beeps 2");
   EXPECT_EQ(LineOf(d, 54), "");
 }
