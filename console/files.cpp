@@ -314,7 +314,8 @@ std::string ConCurDir(Console& c, const std::string& drive) {
   r.ax = 0x4700;
   r.dx = uint16_t(letter - 'A' + 1);
   r.ds = pc::seg::kStrings;
-  r.si = Place(c, std::string(64, '\0'));  // the path may run on past 64 bytes: read it whole
+  // Room for the whole path, however long: the host's paths run past DOS's 64 bytes.
+  r.si = Place(c, std::string(std::max<size_t>(64, c.m.dos().CurrentDir().size() + 1), '\0'));
   Dos(c, r);
   if (r.carry()) ConRaise(RunTimeError(r.ax));
   return std::string(1, letter) + ":\\" + Asciiz(c, r.ds, r.si);

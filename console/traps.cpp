@@ -23,12 +23,13 @@ void ConResume(Console& c) {
 }
 
 void ConRestart(Console& c) {
-  ConClose(c);
+  // The traps go off first, so closing the files runs no handler of a key still waiting.
   ErrorTrap& t = Trap(c);
   t.handler = nullptr;
   t.handling = false;
   t.error = 0;
   for (auto& k : c.key_traps) k = Console::KeyTrap{};
+  ConClose(c);
   throw ProgramRestart{};
 }
 

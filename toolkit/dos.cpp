@@ -53,6 +53,9 @@ void FindNext(Console& c, std::string& dta, int& result) {
 }
 
 void GetCurrentDir(Console& c, std::string& buffer) {
+  // The buffer grows to hold the whole path first, so DOS writes only into the text's own bytes.
+  const size_t need = ConCurDir(c, "").size() - 3 + 1;  // without "C:\\", with the NUL
+  if (buffer.size() < need) buffer.resize(need, '\0');
   ConAddress a = ConTextAddress(c, buffer);
   ConRegSet(c, reg::kAX, 0x4700);
   ConRegSet(c, reg::kDX, 0);

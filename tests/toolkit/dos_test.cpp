@@ -65,6 +65,13 @@ TEST(GetCurrentDir, HoldsTheWholePath) {
   ASSERT_GT(dos.size(), 63u);
   EXPECT_EQ(buffer.substr(0, buffer.find('\0')), dos);
   EXPECT_EQ(GetDrive(c), 2);
+  // Many calls in a row: the string space wraps, the path is never cut.
+  for (int i = 0; i < 600; ++i) {
+    std::string b(64, '\0');
+    GetCurrentDir(c, b);
+    ASSERT_EQ(b.substr(0, b.find('\0')), dos) << "call " << i;
+    ASSERT_EQ(ConCurDir(c, ""), "C:\\" + dos) << "call " << i;
+  }
 }
 
 TEST(DiskBytes, SixtyFourBitsOfTheHostDisk) {
