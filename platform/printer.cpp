@@ -37,9 +37,21 @@ bool Printer::StartCommand(const std::string& command) {
   posix_spawn_file_actions_adddup2(&fa, p[0], STDIN_FILENO);
   // Its output would land on the program's screen; only its error messages are kept.
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // A process group of its own, so Ctrl+C or a hang-up meant for the program does not kill
+  // the command before it has printed what it was given; default signals, none blocked.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   const char* argv[] = {sh.c_str(), "-c", command.c_str(), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, sh.c_str(), &fa, nullptr, const_cast<char**>(argv), environ);
+  int rc = posix_spawn(&pid, sh.c_str(), &fa, &attr, const_cast<char**>(argv), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   close(p[0]);
   if (rc != 0) {
@@ -126,6 +138,10 @@ void Printer::Close() {
     while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {
     }
     child_ = -1;
+    if (WIFEXITED(st) && WEXITSTATUS(st) != 0)
+      command_failure_ = "exited with status " + std::to_string(WEXITSTATUS(st));
+    else if (WIFSIGNALED(st) && WTERMSIG(st) != SIGPIPE)
+      command_failure_ = "was ended by signal " + std::to_string(WTERMSIG(st));
   }
 }
 

@@ -30,6 +30,8 @@ class Printer {
   uint8_t Print(uint8_t byte);
   // Closes the target: a file is closed, a command gets end of input and is waited for.
   void Close();
+  // After Close: why the printer command failed ("exited with status 2"), or "" when it did not.
+  const std::string& command_failure() const { return command_failure_; }
 
  private:
   bool Start();
@@ -39,6 +41,7 @@ class Printer {
   int timeout_ms_;
   int fd_ = -1;       // the open target; after a failure it is closed and opened again
   pid_t child_ = -1;  // the printer command
+  std::string command_failure_;
 };
 
 }  // namespace pc

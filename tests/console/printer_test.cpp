@@ -3,6 +3,7 @@
 
 #include "console/channel.h"
 #include "console/files.h"
+#include "console/runner.h"
 #include "console/screen.h"
 #include "platform/dos_tree.h"
 #include "support/test_support.h"
@@ -32,6 +33,22 @@ TEST(PrinterChannel, AFileTargetReceivesCrLfLineEnds) {
     ConPrintEnd(c, lp);
   }
   EXPECT_EQ(tree.Read("lpt1.txt"), "FOUND \"LOCK\" AT LINE 12 \r\n\n\r\n");
+}
+
+TEST(PrinterChannel, ACommandTargetGetsTheBytesAndItsFailureIsReported) {
+  DosTree tree;
+  Program p{"printing", ProgramKind::Screen, [](Console& c) {
+              PrintChannel& lp = ConPrinterChannel(c);
+              ConPrintItem(c, lp, "page one");
+              ConPrintEnd(c, lp);
+            }};
+  RunResult ok = RunInProcess(p, "", {{{"PC_LPT1", "|cat > '" + tree.Path("out.txt") + "'"}}, {}});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.err, "");
+  EXPECT_EQ(tree.Read("out.txt"), "page one\r\n");
+  RunResult bad = RunInProcess(p, "", {{{"PC_LPT1", "|cat > /dev/null; exit 3"}}, {}});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "printing: the printer command exited with status 3\n");
 }
 
 TEST(PrinterChannel, UnsetIsATimeOutAndError24) {
