@@ -513,6 +513,7 @@ int DosFs::Read(uint16_t handle, char* buffer, size_t count, size_t& got) {
   got = 0;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
+  if (int e = Flush(handle)) return e;
   while (got < count) {
     ssize_t n = read(it->second, buffer + got, count - got);
     if (n < 0 && errno == EINTR) continue;
@@ -523,12 +524,13 @@ int DosFs::Read(uint16_t handle, char* buffer, size_t count, size_t& got) {
   return 0;
 }
 
-int DosFs::Write(uint16_t handle, const char* bytes, size_t count, size_t& put) {
+namespace {
+
+// Hands bytes to a host file: 0, a DOS error, or a short count when the disk is full.
+int WriteAll(int fd, const char* bytes, size_t count, size_t& put) {
   put = 0;
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return doserr::kInvalidHandle;
   while (put < count) {
-    ssize_t n = write(it->second, bytes + put, count - put);
+    ssize_t n = write(fd, bytes + put, count - put);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == ENOSPC) return 0;  // DOS reports a full disk as a short write
     if (n < 0) return doserr::kWriteFault;
@@ -537,10 +539,62 @@ int DosFs::Write(uint16_t handle, const char* bytes, size_t count, size_t& put) 
   return 0;
 }
 
+constexpr size_t kHoldBytes = 64 * 1024;
+constexpr auto kHoldTime = std::chrono::milliseconds(50);
+
+}  // namespace
+
+int DosFs::Write(uint16_t handle, const char* bytes, size_t count, size_t& put) {
+  put = 0;
+  if (handles_.find(handle) == handles_.end()) return doserr::kInvalidHandle;
+  // Small writes (a print item each) are gathered: one host write for many of them. At most
+  // 50 ms of output is held, so little is lost when the program is killed.
+  Pending& p = pending_[handle];
+  const auto now = std::chrono::steady_clock::now();
+  if (p.bytes.empty()) p.since = now;
+  p.bytes.append(bytes, count);
+  put = count;
+  if (p.bytes.size() >= kHoldBytes || now - p.since >= kHoldTime) {
+    const size_t held = p.bytes.size() - count;
+    size_t done = 0;
+    int e = Flush(handle, done);
+    if (e) {
+      put = 0;
+      return e;
+    }
+    if (done < held + count) put = done > held ? done - held : 0;  // the disk is full
+  }
+  return 0;
+}
+
+int DosFs::Flush(uint16_t handle) {
+  size_t done = 0;
+  auto p = pending_.find(handle);
+  const size_t want = p == pending_.end() ? 0 : p->second.bytes.size();
+  if (int e = Flush(handle, done)) return e;
+  return done < want ? doserr::kWriteFault : 0;
+}
+
+int DosFs::Flush(uint16_t handle, size_t& done) {
+  done = 0;
+  auto p = pending_.find(handle);
+  if (p == pending_.end()) return 0;
+  auto h = handles_.find(handle);
+  int e = h == handles_.end() ? doserr::kInvalidHandle
+                              : WriteAll(h->second, p->second.bytes.data(), p->second.bytes.size(), done);
+  pending_.erase(p);
+  return e;
+}
+
+void DosFs::FlushAll() {
+  while (!pending_.empty()) Flush(pending_.begin()->first);
+}
+
 int DosFs::Seek(uint16_t handle, int64_t offset, int whence, int64_t& position) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
   if (whence < 0 || whence > 2) return doserr::kInvalidFunction;
+  if (int e = Flush(handle)) return e;
   const int how[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   off_t p = lseek(it->second, off_t(offset), how[whence]);
   if (p < 0) return doserr::kInvalidFunction;
@@ -551,12 +605,15 @@ int DosFs::Seek(uint16_t handle, int64_t offset, int whence, int64_t& position) 
 int DosFs::Close(uint16_t handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
+  int flushed = Flush(handle);
   int r = close(it->second);
   handles_.erase(it);
+  if (flushed) return flushed;
   return r == 0 ? 0 : doserr::kWriteFault;
 }
 
 void DosFs::CloseAll() {
+  FlushAll();
   for (auto& [h, fd] : handles_) close(fd);
   handles_.clear();
 }

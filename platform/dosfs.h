@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -113,6 +114,10 @@ class DosFs {
   int Seek(uint16_t handle, int64_t offset, int whence, int64_t& position);
   int Close(uint16_t handle);
   void CloseAll();
+  // Writes what the handles hold back. Writes are gathered up to 64 KiB or 50 ms and written
+  // out at once; a read, seek or close of the handle, and the machine's waits, write them too.
+  int Flush(uint16_t handle);
+  void FlushAll();
 
   // Size and free space of the host file system of C:.
   std::optional<DiskSpace> Disk() const;
@@ -132,10 +137,16 @@ class DosFs {
   int Locate(std::string_view path, Located& where) const;
   std::string HostPath(const Dir& dir) const;
   int NewHandle(int fd, uint16_t& handle);
+  int Flush(uint16_t handle, size_t& done);  // done: the bytes the host took
 
   std::string root_;  // host path of C:\ without a trailing slash ("" for "/")
   Dir cwd_;
   std::map<uint16_t, int> handles_;  // DOS handle -> host file descriptor
+  struct Pending {
+    std::string bytes;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::map<uint16_t, Pending> pending_;  // bytes written but not yet handed to the host
   std::map<uint32_t, std::vector<DosEntry>> searches_;
   uint32_t next_search_ = 1;
 };

@@ -1,16 +1,23 @@
 // INT 16h keyboard services over the BIOS key buffer.
+#include "platform/dosfs.h"
 #include "platform/machine.h"
 
 namespace pc {
 
 bool Machine::KeyWaiting() {
-  if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
+  if (keys_.empty()) {
+    dos_->FlushAll();  // the program waits: what it wrote reaches its files
+    presenter_->Service(*this, Moment::KeyTest);
+  }
   return !keys_.empty();
 }
 
 BiosKey Machine::ReadKey() {
   if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
-  while (keys_.empty()) presenter_->Service(*this, Moment::KeyWait);
+  while (keys_.empty()) {
+    dos_->FlushAll();
+    presenter_->Service(*this, Moment::KeyWait);
+  }
   BiosKey k = keys_.front();
   keys_.pop_front();
   return k;

@@ -64,6 +64,7 @@ uint32_t Machine::Ticks() {
 }
 
 void Machine::Sleep(double seconds) {
+  dos_->FlushAll();
   presenter_->Service(*this, Moment::Pause);
   clock_->Sleep(seconds);
 }

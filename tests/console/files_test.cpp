@@ -1,5 +1,6 @@
 // Numbered files, text lines, the directory search, the current directory, the command tail.
 #include "console/files.h"
+#include "console/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,9 @@ TEST(ConOpen, OutputReplacesAndAppendAppends) {
   ConPrintItem(c, f, "TEST.BAS");
   ConPrintEnd(c, f);
   ConPrintEnd(c, f);
-  EXPECT_EQ(r.tree.Read("RESERVED.FND"), "TEST.BAS\r\n\r\n");  // written at once
+  EXPECT_EQ(r.tree.Read("RESERVED.FND"), "");  // small writes are gathered...
+  ConKeyWaiting(c);                               // ...and written when the program waits
+  EXPECT_EQ(r.tree.Read("RESERVED.FND"), "TEST.BAS\r\n\r\n");
   ConClose(c, 2);
   ConOpen(c, "reserved.fnd", "A", 2);
   ConPrintNumber(c, ConFileChannel(c, 2), 42);

@@ -2,6 +2,9 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -328,6 +331,40 @@ TEST_F(DosView, SearchesAreKeptByNumber) {
   EXPECT_EQ(fs.SearchEntry(id, found.size()), nullptr);
   EXPECT_EQ(fs.SearchEntry(id, 0), nullptr);  // dropped at its end
   EXPECT_EQ(fs.SearchEntry(12345, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DosFsWrites, SmallWritesAreGatheredAndWrittenAtTheirTime) {
+  DosTree tree;
+  DosFs fs{tree.root(), "/"};
+  uint16_t h = 0;
+  ASSERT_EQ(fs.Create("OUT.TXT", h), 0);
+  size_t put = 0;
+  ASSERT_EQ(fs.Write(h, "abc", 3, put), 0);
+  EXPECT_EQ(put, 3u);
+  EXPECT_EQ(tree.Read("OUT.TXT"), "");  // held back
+  fs.FlushAll();
+  EXPECT_EQ(tree.Read("OUT.TXT"), "abc");
+
+  const std::string big(70000, 'x');  // past 64 KiB: written at once
+  ASSERT_EQ(fs.Write(h, big.data(), big.size(), put), 0);
+  EXPECT_EQ(tree.Read("OUT.TXT").size(), 70003u);
+
+  ASSERT_EQ(fs.Write(h, "d", 1, put), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_EQ(fs.Write(h, "e", 1, put), 0);  // what was held for 50 ms goes out with it
+  EXPECT_EQ(tree.Read("OUT.TXT").size(), 70005u);
+
+  ASSERT_EQ(fs.Write(h, "f", 1, put), 0);
+  int64_t pos = 0;
+  ASSERT_EQ(fs.Seek(h, 0, 1, pos), 0);  // a seek sees every byte written
+  EXPECT_EQ(pos, 70006);
+  ASSERT_EQ(fs.Write(h, "g", 1, put), 0);
+  ASSERT_EQ(fs.Close(h), 0);
+  EXPECT_EQ(tree.Read("OUT.TXT").size(), 70007u);
 }
 
 }  // namespace
