@@ -1,4 +1,4 @@
-// What the listers share: the specification and the notice of entries left out.
+// What the listers share: the file specification from the command tail, the notice of entries left out.
 #include "console/files.h"
 #include "dirtools/listers.h"
 
