@@ -90,19 +90,11 @@ void Machine::Int21(Regs& r) {
         r.ax = 0xFFFF;
         break;
       }
-      // Clusters large enough that the 16-bit cluster counts carry the whole disk: more sectors
-      // a cluster first, then larger sectors (up to 32 KiB each, 64 TiB a disk).
-      uint64_t sector = 512, per_cluster = 1;
-      while (d->total / (sector * per_cluster) > 0xFFFF) {
-        if (per_cluster < 0x8000) per_cluster *= 2;
-        else if (sector < 0x8000) sector *= 2;
-        else break;
-      }
-      const uint64_t cluster = sector * per_cluster;
-      r.ax = uint16_t(per_cluster);
-      r.bx = uint16_t(std::min<uint64_t>(d->free / cluster, 0xFFFF));
-      r.cx = uint16_t(sector);
-      r.dx = uint16_t(std::min<uint64_t>(d->total / cluster, 0xFFFF));
+      const DiskGeometry g = DiskGeometryOf(*d);
+      r.ax = g.sectors_per_cluster;
+      r.bx = g.free_clusters;
+      r.cx = g.bytes_per_sector;
+      r.dx = g.total_clusters;
       break;
     }
     case 0x3B:  // change directory

@@ -625,6 +625,18 @@ std::optional<DiskSpace> DosFs::Disk() const {
   return DiskSpace{uint64_t(v.f_blocks) * unit, uint64_t(v.f_bavail) * unit};
 }
 
+DiskGeometry DiskGeometryOf(const DiskSpace& d) {
+  uint64_t sector = 512, per_cluster = 1;
+  while (d.total / (sector * per_cluster) > 0xFFFF) {
+    if (per_cluster < 0x8000) per_cluster *= 2;
+    else if (sector < 0x8000) sector *= 2;
+    else break;
+  }
+  const uint64_t cluster = sector * per_cluster;
+  return {uint16_t(per_cluster), uint16_t(sector), uint16_t(std::min<uint64_t>(d.free / cluster, 0xFFFF)),
+          uint16_t(std::min<uint64_t>(d.total / cluster, 0xFFFF))};
+}
+
 std::unique_ptr<DosFs> MakeDosFs(const std::string& root) {
   char buf[PATH_MAX];
   const char* cwd = getcwd(buf, sizeof buf);

@@ -83,6 +83,16 @@ struct DiskSpace {
   uint64_t free = 0;
 };
 
+// The disk as INT 21h function 36h describes it: clusters large enough that the 16-bit cluster
+// counts carry the whole disk (more sectors a cluster first, then sectors up to 32 KiB).
+struct DiskGeometry {
+  uint16_t sectors_per_cluster = 1;
+  uint16_t bytes_per_sector = 512;
+  uint16_t free_clusters = 0;
+  uint16_t total_clusters = 0;
+};
+DiskGeometry DiskGeometryOf(const DiskSpace& d);
+
 class DosFs {
  public:
   // root: the host directory that is C:\; host_cwd: the host working directory (C:\ when it

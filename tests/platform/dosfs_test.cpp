@@ -368,3 +368,19 @@ TEST(DosFsWrites, SmallWritesAreGatheredAndWrittenAtTheirTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiskGeometry, TheSixteenBitFieldsCarryTheWholeDisk) {
+  constexpr uint64_t kGiB = 1ull << 30, kTiB = 1ull << 40;
+  for (uint64_t total : {uint64_t(20) << 20, 3 * kGiB, 500 * kGiB, 4 * kTiB, 60 * kTiB}) {
+    pc::DiskGeometry g = pc::DiskGeometryOf({total, total / 3});
+    const uint64_t cluster = uint64_t(g.sectors_per_cluster) * g.bytes_per_sector;
+    const uint64_t shown = cluster * g.total_clusters;
+    EXPECT_LE(shown, total) << total;
+    EXPECT_GT(shown, total - cluster) << total;  // true to within one cluster
+    EXPECT_NEAR(double(cluster * g.free_clusters), double(total / 3), double(cluster)) << total;
+  }
+}
+
+}  // namespace
