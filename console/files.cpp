@@ -58,8 +58,13 @@ struct ConFile {
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
 
-  ~ConFile() {
-    if (dos) dos->Close(handle);
+  ~ConFile() { Close(); }
+  // Closes the handle: 0, or the DOS error of a write that could not be completed.
+  int Close() {
+    if (!dos) return 0;
+    int e = dos->Close(handle);
+    dos = nullptr;
+    return e;
   }
   // The next byte, or -1 at the end of the file; it stays unread.
   int Peek() {
@@ -98,6 +103,7 @@ int RunTimeError(int dos_error) {
     case pc::doserr::kTooManyFiles: return 67;                  // too many files
     case pc::doserr::kAccessDenied: return 75;                  // path/file access error
     case pc::doserr::kInvalidHandle: return err::kBadFileNumber;
+    case pc::doserr::kDiskFull: return 61;                      // disk full
     default: return err::kDeviceIoError;
   }
 }
@@ -199,15 +205,22 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
   files.open[n] = std::move(f);
 }
 
+// Every file is closed; a write that could not be completed is raised once they all are.
 void ConClose(Console& c) {
   ConCheckTraps(c);
-  if (c.files) c.files->open.clear();
+  if (!c.files) return;
+  int first = 0;
+  for (auto& [n, f] : c.files->open)
+    if (int e = f->Close(); e && !first) first = e;
+  c.files->open.clear();
+  if (first) ConRaise(RunTimeError(first));
 }
 
 void ConClose(Console& c, int n) {
   ConCheckTraps(c);
-  OpenFile(c, n);
+  int e = OpenFile(c, n).Close();
   ConFiles(c).open.erase(n);
+  if (e) ConRaise(RunTimeError(e));
 }
 
 std::string ConLineInputFile(Console& c, int n) {

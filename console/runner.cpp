@@ -104,6 +104,20 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     } catch (const pc::InputExhausted&) {
       status = kStatusScriptEnded;
     }
+    // Every end closes the files; a write that could not be completed is reported, never lost
+    // in silence.
+    c.in_key_trap = true;  // no key handler runs any more
+    try {
+      ConClose(c);
+    } catch (const ConError& e) {
+      if (status != kStatusError) {
+        try {
+          ReportError(c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
+        } catch (...) {
+        }
+        status = kStatusError;
+      }
+    }
     // A hidden cursor was not moved on the screen; at the end it stands where the program
     // last wrote, so what is left on the terminal ends there.
     if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);

@@ -54,12 +54,9 @@ struct StatementScope {
 void ConStatement(Console& c, const std::function<void()>& body) {
   for (;;) {
     try {
-      {
-        StatementScope scope(c);
-        body();
-      }
-      ConCheckTraps(c);  // between this statement and the next
-      return;
+      StatementScope scope(c);
+      body();
+      break;
     } catch (const ConFatalError&) {
       throw;
     } catch (const ConError& e) {
@@ -90,4 +87,7 @@ void ConStatement(Console& c, const std::function<void()>& body) {
       throw ConFatalError(err::kNoResume);
     }
   }
+  // Between this statement and the next: key handlers that waited run now, outside the
+  // statement, so an error they raise never repeats it.
+  ConCheckTraps(c);
 }

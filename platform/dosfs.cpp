@@ -471,6 +471,7 @@ int OpenRegular(const std::string& path, int flags, int& fd) {
 
 int DosFs::Open(std::string_view path, int access, uint16_t& handle) {
   if (access < 0 || access > 2) return doserr::kInvalidAccess;
+  FlushAll();  // a file opened again sees what was written to it
   Located where;
   if (int e = Locate(path, where)) return e;
   HostEntry h;
@@ -484,6 +485,7 @@ int DosFs::Open(std::string_view path, int access, uint16_t& handle) {
 }
 
 int DosFs::Create(std::string_view path, uint16_t& handle) {
+  FlushAll();
   Located where;
   if (int e = Locate(path, where)) return e;
   std::string name;
@@ -513,7 +515,7 @@ int DosFs::Read(uint16_t handle, char* buffer, size_t count, size_t& got) {
   got = 0;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
-  if (int e = Flush(handle)) return e;
+  FlushAll();  // another handle on the same file reads what was written
   while (got < count) {
     ssize_t n = read(it->second, buffer + got, count - got);
     if (n < 0 && errno == EINTR) continue;
@@ -547,54 +549,47 @@ constexpr auto kHoldTime = std::chrono::milliseconds(50);
 int DosFs::Write(uint16_t handle, const char* bytes, size_t count, size_t& put) {
   put = 0;
   if (handles_.find(handle) == handles_.end()) return doserr::kInvalidHandle;
-  // Small writes (a print item each) are gathered: one host write for many of them. At most
-  // 50 ms of output is held, so little is lost when the program is killed.
-  Pending& p = pending_[handle];
+  if (handle != pending_handle_) FlushAll();  // bytes reach the file in the order written
+  if (auto f = failed_.find(handle); f != failed_.end()) {
+    // An earlier write of this handle failed: a full disk is a short write, as DOS reports it.
+    return f->second == doserr::kDiskFull ? 0 : f->second;
+  }
   const auto now = std::chrono::steady_clock::now();
-  if (p.bytes.empty()) p.since = now;
-  p.bytes.append(bytes, count);
+  if (pending_.empty()) {
+    pending_handle_ = handle;
+    pending_since_ = now;
+  }
+  pending_.append(bytes, count);
   put = count;
-  if (p.bytes.size() >= kHoldBytes || now - p.since >= kHoldTime) {
-    const size_t held = p.bytes.size() - count;
-    size_t done = 0;
-    int e = Flush(handle, done);
-    if (e) {
+  if (pending_.size() >= kHoldBytes || now - pending_since_ >= kHoldTime) {
+    FlushAll();
+    if (auto f = failed_.find(handle); f != failed_.end()) {
       put = 0;
-      return e;
+      return f->second == doserr::kDiskFull ? 0 : f->second;
     }
-    if (done < held + count) put = done > held ? done - held : 0;  // the disk is full
   }
   return 0;
 }
 
-int DosFs::Flush(uint16_t handle) {
-  size_t done = 0;
-  auto p = pending_.find(handle);
-  const size_t want = p == pending_.end() ? 0 : p->second.bytes.size();
-  if (int e = Flush(handle, done)) return e;
-  return done < want ? doserr::kWriteFault : 0;
-}
-
-int DosFs::Flush(uint16_t handle, size_t& done) {
-  done = 0;
-  auto p = pending_.find(handle);
-  if (p == pending_.end()) return 0;
-  auto h = handles_.find(handle);
-  int e = h == handles_.end() ? doserr::kInvalidHandle
-                              : WriteAll(h->second, p->second.bytes.data(), p->second.bytes.size(), done);
-  pending_.erase(p);
-  return e;
-}
-
 void DosFs::FlushAll() {
-  while (!pending_.empty()) Flush(pending_.begin()->first);
+  if (pending_.empty()) return;
+  const uint16_t handle = pending_handle_;
+  std::string bytes;
+  bytes.swap(pending_);
+  pending_handle_ = 0;
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return;
+  size_t done = 0;
+  int e = WriteAll(h->second, bytes.data(), bytes.size(), done);
+  if (e == 0 && done < bytes.size()) e = doserr::kDiskFull;
+  if (e != 0) failed_.emplace(handle, e);
 }
 
 int DosFs::Seek(uint16_t handle, int64_t offset, int whence, int64_t& position) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
   if (whence < 0 || whence > 2) return doserr::kInvalidFunction;
-  if (int e = Flush(handle)) return e;
+  FlushAll();
   const int how[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   off_t p = lseek(it->second, off_t(offset), how[whence]);
   if (p < 0) return doserr::kInvalidFunction;
@@ -605,7 +600,12 @@ int DosFs::Seek(uint16_t handle, int64_t offset, int whence, int64_t& position) 
 int DosFs::Close(uint16_t handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
-  int flushed = Flush(handle);
+  FlushAll();
+  int flushed = 0;
+  if (auto f = failed_.find(handle); f != failed_.end()) {
+    flushed = f->second;
+    failed_.erase(f);
+  }
   int r = close(it->second);
   handles_.erase(it);
   if (flushed) return flushed;
@@ -616,6 +616,7 @@ void DosFs::CloseAll() {
   FlushAll();
   for (auto& [h, fd] : handles_) close(fd);
   handles_.clear();
+  failed_.clear();
 }
 
 std::optional<DiskSpace> DosFs::Disk() const {

@@ -26,6 +26,7 @@ constexpr int kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18;
 constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
+constexpr int kDiskFull = 39;  // insufficient disk space
 }  // namespace doserr
 
 // DOS file attributes.
@@ -124,9 +125,10 @@ class DosFs {
   int Seek(uint16_t handle, int64_t offset, int whence, int64_t& position);
   int Close(uint16_t handle);
   void CloseAll();
-  // Writes what the handles hold back. Writes are gathered up to 64 KiB or 50 ms and written
-  // out at once; a read, seek or close of the handle, and the machine's waits, write them too.
-  int Flush(uint16_t handle);
+  // Writes what is held back. Small writes to one handle are gathered and handed to the host
+  // when 64 KiB are held, when a write comes 50 ms after the first one held, when another
+  // handle is used or a file opened, and when the program waits. A write that then fails is
+  // reported by the next write on that handle and by its close.
   void FlushAll();
 
   // Size and free space of the host file system of C:.
@@ -147,16 +149,16 @@ class DosFs {
   int Locate(std::string_view path, Located& where) const;
   std::string HostPath(const Dir& dir) const;
   int NewHandle(int fd, uint16_t& handle);
-  int Flush(uint16_t handle, size_t& done);  // done: the bytes the host took
+
 
   std::string root_;  // host path of C:\ without a trailing slash ("" for "/")
   Dir cwd_;
   std::map<uint16_t, int> handles_;  // DOS handle -> host file descriptor
-  struct Pending {
-    std::string bytes;
-    std::chrono::steady_clock::time_point since;
-  };
-  std::map<uint16_t, Pending> pending_;  // bytes written but not yet handed to the host
+  // Bytes written to one handle but not yet handed to the host.
+  uint16_t pending_handle_ = 0;
+  std::string pending_;
+  std::chrono::steady_clock::time_point pending_since_;
+  std::map<uint16_t, int> failed_;  // handles whose held bytes could not be written: the error
   std::map<uint32_t, std::vector<DosEntry>> searches_;
   uint32_t next_search_ = 1;
 };

@@ -38,16 +38,15 @@ bool Printer::StartCommand(const std::string& command) {
   // Its output would land on the program's screen; only its error messages are kept.
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   // A process group of its own, so Ctrl+C or a hang-up meant for the program does not kill
-  // the command before it has printed what it was given; default signals, none blocked.
+  // the command before it has printed what it was given; no signal blocked (the program
+  // blocks SIGPIPE around its writes).
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t none, all;
+  sigset_t none;
   sigemptyset(&none);
-  sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   const char* argv[] = {sh.c_str(), "-c", command.c_str(), nullptr};
   pid_t pid = -1;
   int rc = posix_spawn(&pid, sh.c_str(), &fa, &attr, const_cast<char**>(argv), environ);
@@ -135,7 +134,18 @@ void Printer::Close() {
   fd_ = -1;
   if (child_ > 0) {
     int st = 0;
-    while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {
+    while (waitpid(child_, &st, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(st)) {
+      // Outside the terminal's foreground, a command that wants the terminal is stopped: it
+      // would wait for ever, so it is ended and reported.
+      kill(-child_, SIGKILL);
+      kill(-child_, SIGCONT);
+      while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {
+      }
+      command_failure_ = "was stopped: it wanted the terminal";
+      child_ = -1;
+      return;
     }
     child_ = -1;
     if (WIFEXITED(st) && WEXITSTATUS(st) != 0)

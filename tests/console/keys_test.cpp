@@ -106,6 +106,28 @@ TEST(ConOnKey, AHandlerWaitsForTheEndOfAMarkedStatement) {
   EXPECT_EQ(order, "abH");
 }
 
+TEST(ConOnKey, AnErrorInAHandlerAfterAStatementDoesNotRepeatTheStatement) {
+  Rig rig;
+  int runs = 0, handler_runs = 0, resumed = 0;
+  ConOnKey(rig.c(), 1, [&] {
+    ConStatement(rig.c(), [&] {
+      if (handler_runs++ == 0) ConRaise(5);
+    });
+  });
+  ConOnError(rig.c(), [&] {
+    ++resumed;
+    ConResume(rig.c());
+  });
+  rig.m().PushKey({0, pc::scan::kF1});
+  ConStatement(rig.c(), [&] {
+    ++runs;
+    ConPrint(rig.c(), "x");
+  });
+  EXPECT_EQ(runs, 1);          // the finished statement is not carried out again
+  EXPECT_EQ(handler_runs, 2);  // the handler's own failed statement is
+  EXPECT_EQ(resumed, 1);
+}
+
 TEST(ConDelay, CountsTicks) {
   struct Case { double seconds; long ticks; } cases[] = {{0.5, 9}, {0, 0}, {1.0, 18}, {0.02, 0}};
   for (const Case& k : cases) {

@@ -2,6 +2,8 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
@@ -381,6 +383,54 @@ TEST(DiskGeometry, TheSixteenBitFieldsCarryTheWholeDisk) {
     EXPECT_GT(shown, total - cluster) << total;  // true to within one cluster
     EXPECT_NEAR(double(cluster * g.free_clusters), double(total / 3), double(cluster)) << total;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DosFsWrites, AnotherHandleSeesWhatWasWrittenInOrder) {
+  DosTree tree;
+  DosFs fs{tree.root(), "/"};
+  uint16_t a = 0, b = 0;
+  size_t n = 0;
+  ASSERT_EQ(fs.Create("SHARED.TXT", a), 0);
+  ASSERT_EQ(fs.Write(a, "hello", 5, n), 0);
+  ASSERT_EQ(fs.Open("SHARED.TXT", 2, b), 0);
+  char buf[8] = {};
+  ASSERT_EQ(fs.Read(b, buf, sizeof buf, n), 0);
+  EXPECT_EQ(std::string(buf, n), "hello");
+  int64_t pos = 0;
+  ASSERT_EQ(fs.Seek(b, 0, 0, pos), 0);
+  ASSERT_EQ(fs.Seek(a, 0, 0, pos), 0);
+  ASSERT_EQ(fs.Write(b, "B", 1, n), 0);  // B first, then A over it, as DOS would write them
+  ASSERT_EQ(fs.Write(a, "A", 1, n), 0);
+  ASSERT_EQ(fs.Close(a), 0);
+  ASSERT_EQ(fs.Close(b), 0);
+  EXPECT_EQ(tree.Read("SHARED.TXT"), "Aello");
+}
+
+TEST(DosFsWrites, AWriteThatFailsLaterIsReportedByTheClose) {
+  DosTree tree;
+  DosFs fs{tree.root(), "/"};
+  uint16_t h = 0;
+  size_t n = 0;
+  ASSERT_EQ(fs.Create("LIMITED.TXT", h), 0);
+  ASSERT_EQ(fs.Write(h, "0123456789abcdef", 16, n), 0);  // held back
+  // The host refuses more than 8 bytes a file while the held bytes are written.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 8;
+  setrlimit(RLIMIT_FSIZE, &small);
+  fs.FlushAll();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(fs.Write(h, "x", 1, n), pc::doserr::kWriteFault);  // the next write says so
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(fs.Close(h), pc::doserr::kWriteFault);  // and the close
+  EXPECT_EQ(tree.Read("LIMITED.TXT"), "01234567");
 }
 
 }  // namespace
