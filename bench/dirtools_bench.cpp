@@ -24,6 +24,12 @@ struct Fixture {
     presenter = std::make_unique<pc::HeadlessPresenter>(std::vector<pc::ScriptEvent>{}, out);
     machine->SetPresenter(presenter.get());
     console = std::make_unique<Console>(*machine);
+    // Freshly written files are slower to look up until they reach the disk: every routine is
+    // timed on a settled directory.
+    ::sync();
+    LineArray lines(0, 255);
+    int count = 0;
+    for (int i = 0; i < 50; ++i) ReadDirLinesHoisted(*console, "*.*", lines, count);
   }
   ~Fixture() {
     console.reset();
