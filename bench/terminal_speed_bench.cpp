@@ -20,6 +20,7 @@
 #include "console/keys.h"
 #include "console/runner.h"
 #include "console/screen.h"
+#include "demo/screendemo.h"
 #include "platform/machine.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/presenter.h"
@@ -60,18 +61,6 @@ class CountingPresenter : public pc::Presenter {
   std::string out_;
 };
 
-// A full screen of coloured text, as the demonstration program prints it.
-void ColouredText(Console& c) {
-  ConColor(c, 7, 1);
-  ConCls(c);
-  for (int i = 1; i <= 30; ++i) {
-    ConColor(c, i % 15 + 1, 1);
-    ConPrint(c, "Line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog.");
-    if (i % 3 == 0) ConPrint(c, " This part runs on past column eighty, so the text wraps.");
-    ConNewLine(c);
-  }
-}
-
 // The capabilities terminfo gives for a terminal type, in a UTF-8 locale.
 pc::term::TermCaps CapsOf(const char* term) {
   setenv("TERM", term, 1);
@@ -88,7 +77,7 @@ void BM_TerminalZoomedWindowBytes(benchmark::State& state, const char* term) {
     m.SetPresenter(&p);
     {
       Console c(m);
-      ColouredText(c);
+      ScreenDemoText(c);
       p.Draw(m);
       full_bytes = p.bytes;
       p.bytes = p.cells = p.frames = 0;
@@ -118,7 +107,7 @@ BENCHMARK_CAPTURE(BM_TerminalZoomedWindowBytes, screen, "screen");
 // "wait" blocks in a key read, "inkey" tests the keyboard in a loop, "echo" shows each key.
 void ChildMain(Console& c) {
   std::string mode = std::getenv("SUITE_BENCH_CHILD");
-  ColouredText(c);
+  ScreenDemoText(c);
   ConLocate(c, 25, 1);
   ConPrint(c, "ready");
   if (mode == "wait") {

@@ -12,15 +12,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ConError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // A console whose drive C: is a fresh temporary tree.
 struct FilesRig {
   explicit FilesRig(std::map<std::string, std::string> env = {}) : rig("", WithDrive(env)) {}

@@ -11,15 +11,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ConError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(PrinterChannel, AFileTargetReceivesCrLfLineEnds) {
   DosTree tree;
   {

@@ -12,15 +12,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ConError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(ConResume, TheHandlerFixesTheCauseAndTheWholeStatementRunsAgainOnce) {
   DosTree tree;
   Rig rig("", {{"PC_DRIVE_C", tree.root()}});

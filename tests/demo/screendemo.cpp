@@ -6,7 +6,7 @@
 #include "console/screen.h"
 #include "toolkit/screen.h"
 
-void ScreenDemoMain(Console& c) {
+void ScreenDemoText(Console& c) {
   ConColor(c, 7, 1);
   ConCls(c);
   for (int i = 1; i <= 30; ++i) {
@@ -15,6 +15,10 @@ void ScreenDemoMain(Console& c) {
     if (i % 3 == 0) ConPrint(c, " This part runs on past column eighty, so the text wraps.");
     ConNewLine(c);
   }
+}
+
+void ScreenDemoMain(Console& c) {
+  ScreenDemoText(c);
   ConColor(c, 14, 4);
   ConLocate(c, 25, 1);
   ConPrint(c, "Row 25 stays put \x01 \x02 \xB0\xB1\xB2\xDB \xCD\xBA");

@@ -31,6 +31,15 @@ std::string Rig::Row(int r) const {
 int Rig::Attr(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2 + 1]; }
 int Rig::Char(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2]; }
 
+int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ConError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
 std::string LineOf(const std::string& text, int r) {
   size_t start = 0;
   for (int i = 1; i < r; ++i) {

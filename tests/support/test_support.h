@@ -1,5 +1,6 @@
 // Shared test fixtures: a fresh headless machine and console, and screen-dump helpers.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -26,6 +27,9 @@ struct Rig {
   int Attr(int r, int col) const;
   int Char(int r, int col) const;
 };
+
+// The number of the run-time error the call raises, 0 when it raises none.
+int ErrorOf(const std::function<void()>& f);
 
 // Line r (1-based) of a text, without its newline.
 std::string LineOf(const std::string& text, int r);
