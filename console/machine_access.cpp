@@ -91,3 +91,5 @@ void ConPokeWord(Console& c, long offset, long value) {
   uint16_t off = Offset(offset);
   c.m.memory().SetWord(c.def_seg, off, Word16(value));
 }
+
+pc::Memory& ConMemory(Console& c) { return c.m.memory(); }

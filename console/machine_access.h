@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/memory.h"
 
 namespace reg {
 constexpr int kFlags = 0, kAX = 1, kBX = 2, kCX = 3, kDX = 4, kSI = 5, kDI = 6, kBP = 7, kDS = 8,
@@ -22,3 +23,6 @@ uint32_t ConPeekLong(Console& c, long offset);
 std::string ConPeekText(Console& c, long offset, int count);
 void ConPoke(Console& c, long offset, long value);
 void ConPokeWord(Console& c, long offset, long value);
+
+// The substitute PC's memory, for the direct video writes of the toolkit and the programs.
+pc::Memory& ConMemory(Console& c);

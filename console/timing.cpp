@@ -31,3 +31,7 @@ void ConBeep(Console& c, int count) {
   ConCheckTraps(c);
   for (int i = 0; i < count; ++i) c.m.Beep();
 }
+
+void ConPause(Console& c, double seconds) {
+  if (seconds > 0) c.m.Sleep(seconds);
+}

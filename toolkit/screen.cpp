@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "console/machine_access.h"
+#include "console/timing.h"
 #include "platform/memory.h"
 
 namespace {
@@ -13,7 +15,7 @@ struct Screen {
   uint16_t seg;
   int cols;
   explicit Screen(Console& c)
-      : mem(c.m.memory()),
+      : mem(ConMemory(c)),
         seg(mem.Byte(pc::seg::kBiosData, pc::bda::kVideoMode) == 7 ? pc::seg::kMonoText
                                                                    : pc::seg::kColorText),
         cols(mem.Word(pc::seg::kBiosData, pc::bda::kColumns)) {}
@@ -58,7 +60,7 @@ void DrawBox(Console& c, const std::string& f, int l, int t, int r, int b, int i
 
 // The zoom pause: about 5 microseconds a count, and the step is shown.
 void ZoomPause(Console& c, int delay) {
-  if (delay > 0) c.m.Sleep(delay * 5e-6);
+  if (delay > 0) ConPause(c, delay * 5e-6);
 }
 
 }  // namespace
