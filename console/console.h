@@ -15,6 +15,7 @@
 // Run-time error numbers the programs meet.
 namespace err {
 constexpr int kIllegalFunctionCall = 5;
+constexpr int kSubscriptOutOfRange = 9;
 constexpr int kNoResume = 19;
 constexpr int kResumeWithoutError = 20;
 constexpr int kDeviceTimeout = 24;
@@ -49,6 +50,12 @@ struct ProgramEnd {
 using ConHandler = std::function<void()>;
 
 struct ConsoleFiles;  // open files and print channels (console/files.h)
+
+// Per-run state of a layer above the console (the window toolkit's values), owned by the run's
+// console so that it lives and ends with the run; the layer derives its own struct from this.
+struct ConsoleExtension {
+  virtual ~ConsoleExtension() = default;
+};
 
 // One program run's console state. Every Con... operation takes it first.
 struct Console {
@@ -91,6 +98,9 @@ struct Console {
 
   // Files and print channels, set up by the files layer on first use.
   std::unique_ptr<ConsoleFiles> files;
+
+  // The window toolkit's program-wide values, set up by the toolkit on first use.
+  std::unique_ptr<ConsoleExtension> toolkit;
 };
 
 // Writes one line to the run's standard error (never to the screen or stdout).
