@@ -2,6 +2,7 @@
 #include "console/console.h"
 
 #include "console/files.h"
+#include "console/seam.h"
 
 namespace {
 
@@ -52,12 +53,15 @@ ConError::ConError(int number)
 
 void ConRaise(int number) { throw ConError(number); }
 
-Console::Console(pc::Machine& machine) : m(machine), def_seg(pc::seg::kData) {
-  row = m.CursorRow() + 1;
-  col = m.CursorCol() + 1;
-  cursor_start = m.CursorStart() & 0x1F;
-  cursor_stop = m.CursorStop() & 0x1F;
-  cursor_visible = m.CursorVisible();
+Console::Console(pc::Machine& machine) : machine_(machine) {
+  pc::Regs r;  // INT 10h function 03h: the cursor's position and shape
+  r.ax = 0x0300;
+  seam::Interrupt(*this, 0x10, r);
+  row = r.dh() + 1;
+  col = r.dl() + 1;
+  cursor_start = r.ch() & 0x1F;
+  cursor_stop = r.cl() & 0x1F;
+  cursor_visible = (r.ch() & 0x20) == 0;
 }
 
 Console::~Console() = default;
@@ -73,9 +77,9 @@ void ConCheckTraps(Console& c, bool key_read) {
   bool any = false;
   for (const auto& t : c.key_traps) any = any || (t.enabled && t.handler);
   if (!any) return;
-  c.m.presenter().Service(c.m, pc::Moment::Poll);
+  seam::Poll(c);
   // Every trapped key in the buffer runs its handler; none of them reaches a key read.
-  auto& buf = c.m.KeyBuffer();
+  auto& buf = seam::KeyBuffer(c);
   for (;;) {
     auto it = buf.begin();
     int f = 0;

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/bios_key.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/regs.h"
+
+namespace pc {
+class Machine;
+}  // namespace pc
 
 // Run-time error numbers the programs meet.
 namespace err {
@@ -64,8 +71,6 @@ struct Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  pc::Machine& m;
-
   // Cursor: 1-based; col 0 marks a pending line feed after column 80 of row 24.
   int row = 1;
   int col = 1;
@@ -88,7 +93,7 @@ struct Console {
 
   // Machine access.
   pc::Regs regs;
-  uint16_t def_seg;
+  uint16_t def_seg = pc::seg::kData;
 
   // The program's arguments, as typed after its name.
   std::vector<std::string> args;
@@ -101,6 +106,11 @@ struct Console {
 
   // The window toolkit's program-wide values, set up by the toolkit on first use.
   std::unique_ptr<ConsoleExtension> toolkit;
+
+ private:
+  // The substitute PC, reached only through the named operations of console/seam.h.
+  friend struct ConsoleSeam;
+  pc::Machine& machine_;
 };
 
 // Writes one line to the run's standard error (never to the screen or stdout).

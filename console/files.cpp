@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
+#include "console/seam.h"
 #include "platform/dosfs.h"
 #include "platform/printer.h"
 
@@ -29,7 +31,7 @@ class PrinterSink : public ChannelSink {
       pc::Regs r;
       r.ax = uint8_t(ch);
       r.dx = 0;
-      c_.m.Interrupt(0x17, r);
+      seam::Interrupt(c_, 0x17, r);
       if (int e = PrinterStatusError(r.ah())) ConRaise(e);
     }
   }
@@ -46,25 +48,44 @@ struct ConPrinterPort {
   PrinterChannel channel;
 };
 
+namespace {
+
+// The bytes one INT 21h read or write moves through the console's transfer buffer.
+constexpr uint16_t kTransferBytes = 0xF000;
+
+// INT 21h: every way of the files layer to DOS goes through it.
+void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
+
+}  // namespace
+
 // One open numbered file.
 struct ConFile {
-  ConFile(Console& c, int n) : sink(c, n), channel(sink) {}
+  ConFile(Console& c, int n) : console(c), sink(c, n), channel(sink) {}
+  Console& console;
   FileSink sink;
   FileChannel channel;
-  pc::DosFs* dos = nullptr;
+  bool open = false;
   uint16_t handle = 0;
   char mode = 'I';
   std::string buffer;  // bytes read ahead
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
 
-  ~ConFile() { Close(); }
+  ~ConFile() {
+    try {
+      Close();
+    } catch (...) {  // a file still open when its console goes: closed as well as it can be
+    }
+  }
   // Closes the handle: 0, or the DOS error of a write that could not be completed.
   int Close() {
-    if (!dos) return 0;
-    int e = dos->Close(handle);
-    dos = nullptr;
-    return e;
+    if (!open) return 0;
+    open = false;
+    pc::Regs r;
+    r.ax = 0x3E00;
+    r.bx = handle;
+    Dos(console, r);
+    return r.carry() ? r.ax : 0;
   }
   // The next byte, or -1 at the end of the file; it stays unread.
   int Peek() {
@@ -72,12 +93,20 @@ struct ConFile {
     return pos < buffer.size() ? static_cast<unsigned char>(buffer[pos]) : -1;
   }
   void Fill() {
-    buffer.assign(64 * 1024, '\0');
     pos = 0;
-    size_t got = 0;
-    if (dos->Read(handle, buffer.data(), buffer.size(), got) != 0) ConRaise(err::kDeviceIoError);
-    buffer.resize(got);
-    host_end = got == 0;
+    buffer.clear();
+    pc::Regs r;
+    r.ax = 0x3F00;
+    r.bx = handle;
+    r.cx = kTransferBytes;
+    r.ds = pc::seg::kConsoleTransfer;
+    r.dx = 0;
+    Dos(console, r);
+    if (r.carry()) ConRaise(err::kDeviceIoError);
+    const pc::Memory& mem = seam::Memory(console);
+    buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
+                  r.ax);
+    host_end = r.ax == 0;
   }
 };
 
@@ -130,7 +159,7 @@ uint16_t Place(Console& c, std::string_view bytes) {
   ConsoleFiles& f = ConFiles(c);
   if (f.string_next + bytes.size() + 1 > 0x10000) f.string_next = 0;
   uint16_t off = uint16_t(f.string_next);
-  c.m.memory().SetBytes(pc::seg::kStrings, off, std::string(bytes) + '\0');
+  seam::Memory(c).SetBytes(pc::seg::kStrings, off, std::string(bytes) + '\0');
   f.string_next += uint32_t(bytes.size() + 2) & ~1u;  // word-aligned, as a string heap keeps them
   return off;
 }
@@ -138,14 +167,12 @@ uint16_t Place(Console& c, std::string_view bytes) {
 std::string Asciiz(Console& c, uint16_t segment, uint16_t offset, size_t limit = 0x10000) {
   std::string s;
   for (uint32_t o = offset; o < 0x10000 && s.size() < limit; ++o) {
-    uint8_t b = c.m.memory().Byte(segment, uint16_t(o));
+    uint8_t b = seam::Memory(c).Byte(segment, uint16_t(o));
     if (b == 0) break;
     s += char(b);
   }
   return s;
 }
-
-void Dos(Console& c, pc::Regs& r) { c.m.Interrupt(0x21, r); }
 
 // The search's own DTA, made current before every call of the search.
 void UseConsoleDta(Console& c) {
@@ -184,24 +211,39 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
   if (files.open.count(n)) ConRaise(kFileAlreadyOpen);
   if (name.empty() || pc::HasWildCards(name)) ConRaise(kBadFileName);
 
-  pc::DosFs& dos = c.m.dos();
-  uint16_t h = 0;
-  int e = 0;
+  // INT 21h function 3Ch (create) or 3Dh (open with the access in AL): the handle or an error.
+  auto call = [&](uint16_t ax) {
+    pc::Regs r;
+    r.ax = ax;
+    r.ds = pc::seg::kStrings;
+    r.dx = Place(c, name);
+    Dos(c, r);
+    return r;
+  };
+  pc::Regs r;
   if (m == 'I') {
-    e = dos.Open(name, 0, h);
+    r = call(0x3D00);
   } else if (m == 'O') {
-    e = dos.Create(name, h);
+    r = call(0x3C00);
   } else {
-    e = dos.Open(name, m == 'A' ? 1 : 2, h);
-    if (e == pc::doserr::kFileNotFound) e = dos.Create(name, h);
-    int64_t end = 0;
-    if (!e && m == 'A') dos.Seek(h, 0, 2, end);
+    r = call(m == 'A' ? 0x3D01 : 0x3D02);
+    if (r.carry() && r.ax == pc::doserr::kFileNotFound) r = call(0x3C00);
   }
-  if (e) ConRaise(RunTimeError(e));
+  if (r.carry()) ConRaise(RunTimeError(r.ax));
   auto f = std::make_unique<ConFile>(c, n);
-  f->dos = &dos;
-  f->handle = h;
+  f->open = true;
+  f->handle = r.ax;
   f->mode = m;
+  if (m == 'A') {  // the end of the file, or the file is closed again and the error raised
+    pc::Regs s;
+    s.ax = 0x4202;
+    s.bx = f->handle;
+    Dos(c, s);
+    if (s.carry()) {
+      f->Close();
+      ConRaise(RunTimeError(s.ax));
+    }
+  }
   files.open[n] = std::move(f);
 }
 
@@ -261,10 +303,21 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
   ConFile& f = OpenFile(c, n);
   if (f.mode == 'I') ConRaise(err::kBadFileMode);
   if (bytes.empty()) return;
-  size_t put = 0;
-  int e = c.m.dos().Write(f.handle, bytes.data(), bytes.size(), put);
-  if (e) ConRaise(RunTimeError(e));
-  if (put < bytes.size()) ConRaise(kDiskFull);
+  pc::Memory& mem = seam::Memory(c);
+  for (size_t done = 0; done < bytes.size();) {
+    const size_t count = std::min<size_t>(bytes.size() - done, kTransferBytes);
+    std::memcpy(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), bytes.data() + done, count);
+    pc::Regs r;
+    r.ax = 0x4000;
+    r.bx = f.handle;
+    r.cx = uint16_t(count);
+    r.ds = pc::seg::kConsoleTransfer;
+    r.dx = 0;
+    Dos(c, r);
+    if (r.carry()) ConRaise(RunTimeError(r.ax));
+    if (r.ax < count) ConRaise(kDiskFull);
+    done += count;
+  }
 }
 
 PrintChannel& ConFileChannel(Console& c, int n) {
@@ -326,9 +379,9 @@ std::string ConCurDir(Console& c, const std::string& drive) {
   r = pc::Regs{};
   r.ax = 0x4700;
   r.dx = uint16_t(letter - 'A' + 1);
-  r.ds = pc::seg::kStrings;
-  // Room for the whole path, however long: the host's paths run past DOS's 64 bytes.
-  r.si = Place(c, std::string(std::max<size_t>(64, c.m.dos().CurrentDir().size() + 1), '\0'));
+  // The transfer buffer has room for the whole path: the host's paths run past DOS's 64 bytes.
+  r.ds = pc::seg::kConsoleTransfer;
+  r.si = 0;
   Dos(c, r);
   if (r.carry()) ConRaise(RunTimeError(r.ax));
   return std::string(1, letter) + ":\\" + Asciiz(c, r.ds, r.si);
@@ -346,7 +399,7 @@ void ConChDir(Console& c, const std::string& path) {
 
 std::string ConCommandTail(Console& c) {
   ConCheckTraps(c);
-  const pc::Memory& mem = c.m.memory();
+  const pc::Memory& mem = seam::Memory(c);
   size_t count = std::min<size_t>(mem.Byte(pc::seg::kPsp, 0x80), 127);
   std::string tail = mem.Bytes(pc::seg::kPsp, 0x81, count);
   size_t cr = tail.find('\r');
@@ -364,7 +417,7 @@ long ConFreeMemory(Console& c) {
   ConCheckTraps(c);
   // Conventional memory (INT 12h) above what the program, its data and the resident
   // spooler take: up to the end of the spooler's segment.
-  long conventional = long(c.m.memory().Word(pc::seg::kBiosData, 0x0013)) * 1024;
+  long conventional = long(seam::Memory(c).Word(pc::seg::kBiosData, 0x0013)) * 1024;
   long used = long(pc::seg::kSpooler + 0x1000) * 16;
   return std::max(0L, conventional - used);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/seam.h"
 
 namespace {
 
@@ -18,18 +19,18 @@ int ConKeyWaiting(Console& c) {
   ConCheckTraps(c, true);
   pc::Regs r;
   r.ax = 0x0100;
-  c.m.Interrupt(0x16, r);
+  seam::Interrupt(c, 0x16, r);
   if (r.flags & pc::kZeroFlag) return 0;
   // A trapped key that arrived with this test is taken by its handler, not reported.
   ConCheckTraps(c, true);
-  return c.m.KeyBuffer().empty() ? 0 : -1;
+  return seam::KeyBuffer(c).empty() ? 0 : -1;
 }
 
 std::string ConInkey(Console& c) {
   if (!ConKeyWaiting(c)) return "";
   pc::Regs r;
   r.ax = 0x0000;
-  c.m.Interrupt(0x16, r);
+  seam::Interrupt(c, 0x16, r);
   return KeyText({r.al(), r.ah()});
 }
 
@@ -37,7 +38,7 @@ std::string ConWaitKey(Console& c) {
   for (;;) {
     std::string k = ConInkey(c);
     if (!k.empty()) return k;
-    c.m.presenter().Service(c.m, pc::Moment::KeyWait);
+    seam::AwaitInput(c);
   }
 }
 
@@ -63,7 +64,7 @@ std::string ConInputLine(Console& c) {
     int row = e.row == 25 ? 25 : e.row - int(c.scrolls - e.scrolls);
     if (row >= 1) {
       ConLocate(c, row, e.col);
-      uint8_t* cell = c.m.Text() + ((row - 1) * pc::kCols + (e.col - 1)) * 2;
+      uint8_t* cell = seam::Text(c) + ((row - 1) * pc::kCols + (e.col - 1)) * 2;
       cell[0] = ' ';
       cell[1] = c.attr;
     }

@@ -1,5 +1,6 @@
 // The register image, software interrupts and memory access by segment and offset.
 #include "console/machine_access.h"
+#include "console/seam.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ uint16_t Word16(long v) {
 void RefreshTicks(Console& c, uint16_t offset, int count) {
   uint32_t first = pc::Linear(c.def_seg, offset);
   uint32_t ticks = pc::Linear(pc::seg::kBiosData, pc::bda::kTicks);
-  if (first < ticks + 4 && first + count > ticks) c.m.Ticks();
+  if (first < ticks + 4 && first + count > ticks) seam::Ticks(c);
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ int ConRegGet(Console& c, int number) {
 void ConInterrupt(Console& c, int number) {
   ConCheckTraps(c);
   if (number < 0 || number > 255) ConRaise(err::kIllegalFunctionCall);
-  c.m.Interrupt(uint8_t(number), c.regs);
+  seam::Interrupt(c, uint8_t(number), c.regs);
 }
 
 void ConDefSeg(Console& c, std::optional<long> segment) {
@@ -54,21 +55,21 @@ int ConPeek(Console& c, long offset) {
   ConCheckTraps(c);
   uint16_t off = Offset(offset);
   RefreshTicks(c, off, 1);
-  return c.m.memory().Byte(c.def_seg, off);
+  return seam::Memory(c).Byte(c.def_seg, off);
 }
 
 int ConPeekWord(Console& c, long offset) {
   ConCheckTraps(c);
   uint16_t off = Offset(offset);
   RefreshTicks(c, off, 2);
-  return c.m.memory().Word(c.def_seg, off);
+  return seam::Memory(c).Word(c.def_seg, off);
 }
 
 uint32_t ConPeekLong(Console& c, long offset) {
   ConCheckTraps(c);
   uint16_t off = Offset(offset);
   RefreshTicks(c, off, 4);
-  return c.m.memory().Dword(c.def_seg, off);
+  return seam::Memory(c).Dword(c.def_seg, off);
 }
 
 std::string ConPeekText(Console& c, long offset, int count) {
@@ -76,20 +77,20 @@ std::string ConPeekText(Console& c, long offset, int count) {
   if (count < 0 || count > 65536) ConRaise(err::kIllegalFunctionCall);
   uint16_t off = Offset(offset);
   RefreshTicks(c, off, count);
-  return c.m.memory().Bytes(c.def_seg, off, size_t(count));
+  return seam::Memory(c).Bytes(c.def_seg, off, size_t(count));
 }
 
 void ConPoke(Console& c, long offset, long value) {
   ConCheckTraps(c);
   uint16_t off = Offset(offset);
   if (value < 0 || value > 255) ConRaise(err::kIllegalFunctionCall);
-  c.m.memory().SetByte(c.def_seg, off, uint8_t(value));
+  seam::Memory(c).SetByte(c.def_seg, off, uint8_t(value));
 }
 
 void ConPokeWord(Console& c, long offset, long value) {
   ConCheckTraps(c);
   uint16_t off = Offset(offset);
-  c.m.memory().SetWord(c.def_seg, off, Word16(value));
+  seam::Memory(c).SetWord(c.def_seg, off, Word16(value));
 }
 
-pc::Memory& ConMemory(Console& c) { return c.m.memory(); }
+pc::Memory& ConMemory(Console& c) { return seam::Memory(c); }

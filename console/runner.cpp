@@ -13,6 +13,7 @@
 #include "console/traps.h"
 #include "platform/headless.h"
 #include "platform/line_presenter.h"
+#include "platform/machine.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -30,19 +31,19 @@ struct RunIo {
 // Writes the report of an unhandled run-time error on the screen.
 // A line program's report goes to stderr as well; its stdout keeps only what the program
 // printed, so a listing piped into a file is never mixed with the report.
-void ReportError(Console& c, pc::Presenter& presenter, const ConError& e, bool line_program,
-                 std::ostream& err, const std::string& name) {
+void ReportError(pc::Machine& m, Console& c, pc::Presenter& presenter, const ConError& e,
+                 bool line_program, std::ostream& err, const std::string& name) {
   std::string text = std::string("Error ") + std::to_string(e.number()) + ": " + ConErrorText(e.number());
   if (line_program) {
     err << name << ": " << text << "\n";
-    c.m.SetPresenter(nullptr);
+    m.SetPresenter(nullptr);
   }
   c.in_key_trap = true;  // no trap runs while the report is written
   for (auto& t : c.key_traps) t.enabled = false;
   if (c.col != 1) ConNewLine(c);
   ConPrint(c, text);
   ConNewLine(c);
-  c.m.SetPresenter(&presenter);
+  m.SetPresenter(&presenter);
 }
 
 int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
@@ -97,7 +98,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       status = end.status;
     } catch (const ConError& e) {
       try {
-        ReportError(c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
+        ReportError(m, c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
       } catch (...) {
       }
       status = kStatusError;
@@ -112,7 +113,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     } catch (const ConError& e) {
       if (status != kStatusError) {
         try {
-          ReportError(c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
+          ReportError(m, c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
         } catch (...) {
         }
         status = kStatusError;

@@ -1,5 +1,6 @@
 // Printing on the text screen: wrap at column 80, scroll of rows 1-24, the pending line feed.
 #include "console/screen.h"
+#include "console/seam.h"
 
 #include <cstring>
 
@@ -9,7 +10,7 @@ constexpr int kScrollBottom = 24;  // printing scrolls rows 1-24; row 25 never s
 constexpr int kZoneWidth = 14;
 
 uint8_t* Cell(Console& c, int row, int col) {
-  return c.m.Text() + ((row - 1) * pc::kCols + (col - 1)) * 2;
+  return seam::Text(c) + ((row - 1) * pc::kCols + (col - 1)) * 2;
 }
 
 void CheckRange(long v, long lo, long hi) {
@@ -17,7 +18,7 @@ void CheckRange(long v, long lo, long hi) {
 }
 
 void ScrollPrintArea(Console& c) {
-  uint8_t* t = c.m.Text();
+  uint8_t* t = seam::Text(c);
   std::memmove(t, t + pc::kCols * 2, size_t(kScrollBottom - 1) * pc::kCols * 2);
   uint8_t* last = t + (kScrollBottom - 1) * pc::kCols * 2;
   for (int i = 0; i < pc::kCols; ++i) {
@@ -36,7 +37,7 @@ void LineFeed(Console& c) {
     c.row = kScrollBottom;
   }
   c.col = 1;
-  c.m.presenter().LineEnd();
+  seam::PrintedLineEnd(c);
 }
 
 void PutChar(Console& c, uint8_t ch) {
@@ -46,7 +47,7 @@ void PutChar(Console& c, uint8_t ch) {
   cell[1] = c.attr;
   // The line presenter gets each character before the line end a wrap makes after it.
   const char byte = char(ch);
-  c.m.presenter().Text(std::string_view(&byte, 1));
+  seam::PrintedText(c, std::string_view(&byte, 1));
   if (c.col < pc::kCols) {
     ++c.col;
   } else if (c.row == kScrollBottom) {
@@ -61,7 +62,10 @@ void PutChar(Console& c, uint8_t ch) {
 void ConSyncCursor(Console& c) {
   if (!c.cursor_visible) return;
   int col = c.col == 0 ? pc::kCols : c.col;
-  c.m.SetCursor(c.row - 1, col - 1);
+  pc::Regs r;  // INT 10h function 02h: the cursor of page 0
+  r.ax = 0x0200;
+  r.dx = uint16_t((c.row - 1) << 8 | (col - 1));
+  seam::Interrupt(c, 0x10, r);
 }
 
 int ConColumnsLeft(const Console& c) { return c.col == 0 ? 0 : pc::kCols - c.col + 1; }
@@ -92,14 +96,14 @@ void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start,
       c.cursor_visible = show;
       r.ax = 0x0100;
       r.cx = show ? uint16_t(c.cursor_start << 8 | c.cursor_stop) : 0x2000;
-      c.m.Interrupt(0x10, r);
+      seam::Interrupt(c, 0x10, r);
       shape_changed = false;
     }
   }
   if (shape_changed && c.cursor_visible) {
     r.ax = 0x0100;
     r.cx = uint16_t(c.cursor_start << 8 | c.cursor_stop);
-    c.m.Interrupt(0x10, r);
+    seam::Interrupt(c, 0x10, r);
   }
   ConSyncCursor(c);
 }
@@ -117,13 +121,13 @@ void ConColor(Console& c, OptInt fg, OptInt bg, OptInt border) {
     pc::Regs r;
     r.ax = 0x0B00;
     r.bx = uint16_t(*border);
-    c.m.Interrupt(0x10, r);
+    seam::Interrupt(c, 0x10, r);
   }
 }
 
 void ConCls(Console& c) {
   ConCheckTraps(c);
-  uint8_t* t = c.m.Text();
+  uint8_t* t = seam::Text(c);
   for (int i = 0; i < pc::kRows * pc::kCols; ++i) {
     t[2 * i] = ' ';
     t[2 * i + 1] = c.attr;
@@ -141,7 +145,7 @@ void ConPrint(Console& c, std::string_view text) {
     PutChar(c, uint8_t(ch));
   }
   ConSyncCursor(c);
-  c.m.presenter().Service(c.m, pc::Moment::Printed);
+  seam::Printed(c);
 }
 
 void ConNewLine(Console& c) {
@@ -149,7 +153,7 @@ void ConNewLine(Console& c) {
   if (c.col == 0) LineFeed(c);
   LineFeed(c);
   ConSyncCursor(c);
-  c.m.presenter().Service(c.m, pc::Moment::Printed);
+  seam::Printed(c);
 }
 
 void ConNextZone(Console& c) {

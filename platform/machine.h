@@ -4,7 +4,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/bios_key.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "platform/memory.h"
@@ -14,24 +16,6 @@
 #include "platform/settings.h"
 
 namespace pc {
-
-// Extended-key scan codes and a few ASCII keys, as the BIOS reports them.
-namespace scan {
-constexpr uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28;
-constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79;
-constexpr uint8_t kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
-constexpr uint8_t kCtrlHome = 119, kCtrlPgUp = 132;
-}  // namespace scan
-
-// A key as the BIOS keeps it: ASCII in the low byte, scan code in the high byte.
-struct BiosKey {
-  uint8_t ascii = 0;
-  uint8_t scan = 0;
-  uint16_t word() const { return uint16_t(scan << 8 | ascii); }
-  bool operator==(const BiosKey&) const = default;
-};
 
 struct MouseState {
   bool installed = false;   // the driver answers reset with "present"
@@ -58,7 +42,15 @@ class Machine {
 
   // The presenter is owned by whoever runs the program; without one the machine has no input.
   void SetPresenter(Presenter* p);
-  Presenter& presenter() { return *presenter_; }
+
+  // The moments the console hands to the presenter: printed text and line ends (the line
+  // presenter writes them out), the printed moment (a presenter may draw), the poll (input
+  // that has arrived is delivered, without waiting) and the key wait (blocks until input).
+  void PrintedText(std::string_view bytes) { presenter_->Text(bytes); }
+  void PrintedLineEnd() { presenter_->LineEnd(); }
+  void Printed() { presenter_->Service(*this, Moment::Printed); }
+  void Poll() { presenter_->Service(*this, Moment::Poll); }
+  void AwaitInput() { presenter_->Service(*this, Moment::KeyWait); }
 
   // Executes software interrupt n on the registers.
   void Interrupt(uint8_t n, Regs& r);

@@ -17,6 +17,7 @@ constexpr uint16_t kStrings = 0x2000;   // string space for ConTextAddress (64 K
 constexpr uint16_t kSpooler = 0x3000;   // the PRINT spooler's queue memory
 constexpr uint16_t kMonoText = 0xB000;  // text buffer in video mode 7
 constexpr uint16_t kColorText = 0xB800; // text buffer in every other mode
+constexpr uint16_t kConsoleTransfer = 0xD000;  // the console layer's file transfer buffer (64 KiB)
 }  // namespace seg
 
 // Offsets in the BIOS data area and in segment 0.

@@ -48,7 +48,7 @@ TEST(PrinterChannel, UnsetIsATimeOutAndError24) {
   EXPECT_EQ(PrinterReady(c, 0), 0);
   pc::Regs r;
   r.ax = 0x0200;
-  c.m.Interrupt(0x17, r);
+  rig.m().Interrupt(0x17, r);
   EXPECT_EQ(r.ah(), pc::lpt::kTimeOut);
   EXPECT_EQ(ErrorOf([&] { ConPrintItem(c, ConPrinterChannel(c), "X"); }), err::kDeviceTimeout);
   EXPECT_EQ(ErrorOf([&] { ConPrintEnd(c, ConPrinterChannel(c)); }), err::kDeviceTimeout);

@@ -1,0 +1,27 @@
+// The console's named ways to the substitute PC: the one place that holds the machine.
+#include "console/seam.h"
+
+#include "console/console.h"
+#include "platform/machine.h"
+
+struct ConsoleSeam {
+  static pc::Machine& Of(Console& c) { return c.machine_; }
+};
+
+namespace seam {
+
+void Interrupt(Console& c, uint8_t n, pc::Regs& r) { ConsoleSeam::Of(c).Interrupt(n, r); }
+pc::Memory& Memory(Console& c) { return ConsoleSeam::Of(c).memory(); }
+uint8_t* Text(Console& c) { return ConsoleSeam::Of(c).Text(); }
+std::deque<pc::BiosKey>& KeyBuffer(Console& c) { return ConsoleSeam::Of(c).KeyBuffer(); }
+uint32_t Ticks(Console& c) { return ConsoleSeam::Of(c).Ticks(); }
+double Seconds(Console& c) { return ConsoleSeam::Of(c).Seconds(); }
+void Sleep(Console& c, double seconds) { ConsoleSeam::Of(c).Sleep(seconds); }
+void Beep(Console& c) { ConsoleSeam::Of(c).Beep(); }
+void PrintedText(Console& c, std::string_view bytes) { ConsoleSeam::Of(c).PrintedText(bytes); }
+void PrintedLineEnd(Console& c) { ConsoleSeam::Of(c).PrintedLineEnd(); }
+void Printed(Console& c) { ConsoleSeam::Of(c).Printed(); }
+void Poll(Console& c) { ConsoleSeam::Of(c).Poll(); }
+void AwaitInput(Console& c) { ConsoleSeam::Of(c).AwaitInput(); }
+
+}  // namespace seam

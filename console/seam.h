@@ -1,0 +1,43 @@
+// The console's ways to the substitute PC, and its only ones: the interrupt, the memory and the
+// text buffer, the key buffer, the clock, and the moments handed to the presenter. Console
+// operations use these; programs and the toolkit use the console operations.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/bios_key.h"
+#include "platform/memory.h"
+#include "platform/regs.h"
+
+struct Console;
+
+namespace seam {
+
+// Software interrupt n on the registers.
+void Interrupt(Console& c, uint8_t n, pc::Regs& r);
+pc::Memory& Memory(Console& c);
+// The text buffer of the current video mode (80 x 25 cells of character and attribute).
+uint8_t* Text(Console& c);
+// The BIOS key buffer, oldest key first.
+std::deque<pc::BiosKey>& KeyBuffer(Console& c);
+
+// The BIOS tick count, brought up to date; the seconds since midnight.
+uint32_t Ticks(Console& c);
+double Seconds(Console& c);
+// Shows the screen, then lets the time pass.
+void Sleep(Console& c, double seconds);
+// One 800 Hz tone of 8 ticks.
+void Beep(Console& c);
+
+// Printed bytes and line ends, for a presenter that writes them out.
+void PrintedText(Console& c, std::string_view bytes);
+void PrintedLineEnd(Console& c);
+// The printed moment: a presenter may draw.
+void Printed(Console& c);
+// Input that has arrived reaches the key buffer, without waiting.
+void Poll(Console& c);
+// Waits until input comes.
+void AwaitInput(Console& c);
+
+}  // namespace seam
