@@ -350,6 +350,7 @@ double ParseRadix(std::string_view t, size_t i) {
   for (; i < t.size() && DigitValue(t[i]) < base; ++i) acc = acc * base + DigitValue(t[i]);
   if (acc <= 0xFFFF) return double(int16_t(uint16_t(acc)));
   if (acc <= 0xFFFFFFFFL) return double(int32_t(uint32_t(acc)));
+  if (acc > DBL_MAX) return DBL_MAX;  // more digits than a double holds: clamped, never infinite
   return double(acc);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -18,23 +19,32 @@ class RealClock : public Clock {
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(micros) / 1e6;
   }
+  double Elapsed() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
   void Sleep(double seconds) override {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   bool IsVirtual() const override { return false; }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 class VirtualClock : public Clock {
  public:
   double Now() override { return now_; }
+  double Elapsed() override { return elapsed_; }
   void Sleep(double seconds) override {
-    if (seconds > 0) now_ += seconds;
-    while (now_ >= 86400.0) now_ -= 86400.0;
+    if (!(seconds > 0)) return;
+    elapsed_ += seconds;
+    now_ = std::fmod(now_ + seconds, 86400.0);  // the time of day wraps at midnight
   }
   bool IsVirtual() const override { return true; }
 
  private:
   double now_ = 12 * 3600.0;
+  double elapsed_ = 0;
 };
 
 }  // namespace

@@ -13,6 +13,8 @@ class Clock {
   virtual ~Clock() = default;
   // Seconds since local midnight.
   virtual double Now() = 0;
+  // Seconds since the clock was made; never wraps, so it measures how long something lasts.
+  virtual double Elapsed() = 0;
   // Lets time pass; the real clock sleeps, the virtual one advances at once.
   virtual void Sleep(double seconds) = 0;
   virtual bool IsVirtual() const = 0;

@@ -25,9 +25,9 @@ void HeadlessPresenter::Feed(Machine& m) {
       case ScriptEvent::Kind::Wait:
         if (!holding_) {
           holding_ = true;
-          hold_until_ = m.clock().Now() + e.ms / 1000.0;
+          hold_until_ = m.clock().Elapsed() + e.ms / 1000.0;
         }
-        if (m.clock().Now() + 1e-9 < hold_until_) return;
+        if (m.clock().Elapsed() + 1e-9 < hold_until_) return;
         holding_ = false;
         ++next_;
         break;
@@ -72,7 +72,7 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
       while (m.KeyBuffer().empty()) {
         if (ScriptUsedUp()) throw InputExhausted{};
         if (holding_) {
-          double now = m.clock().Now();
+          double now = m.clock().Elapsed();
           if (hold_until_ > now) m.clock().Sleep(hold_until_ - now);
         } else if (m.mouse().release_on_read) {
           // The program waits for a key, not for the mouse: the press goes unseen.

@@ -32,7 +32,7 @@ class HeadlessPresenter : public Presenter {
   std::ostream& out_;
   size_t next_ = 0;
   bool holding_ = false;    // a {Wait} is running
-  double hold_until_ = 0;
+  double hold_until_ = 0;  // on the clock's elapsed time, which does not wrap at midnight
   int idle_tests_ = 0;
   int unseen_press_tests_ = 0;
   std::string dump_;

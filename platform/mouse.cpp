@@ -1,13 +1,15 @@
 // INT 33h mouse driver: a virtual pointer on the 640 x 200 text-mode pixel grid.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/machine.h"
 
 namespace pc {
 
+// In 64 bits, so a move of any size a script or a terminal gives stops at the edge it heads for.
 void MouseState::MoveCells(int rows, int cols) {
-  x = std::clamp(x + cols * 8, 0, kCols * 8 - 8);
-  y = std::clamp(y + rows * 8, 0, kRows * 8 - 8);
+  x = int(std::clamp<int64_t>(int64_t(x) + int64_t(cols) * 8, 0, kCols * 8 - 8));
+  y = int(std::clamp<int64_t>(int64_t(y) + int64_t(rows) * 8, 0, kRows * 8 - 8));
 }
 
 void Machine::Int33(Regs& r) {

@@ -195,9 +195,15 @@ void KeyDecoder::AddSequence(std::string sequence, BiosKey key) {
 
 void KeyDecoder::Feed(std::string_view bytes, double now_ms, std::vector<InputEvent>& out) {
   if (!pending_.empty() && now_ms - since_ms_ >= esc_delay_ms_) Drain(true, out);
+  // The LF of a CR LF that came in two reads: the CR was the Enter already.
+  if (cr_ended_ && pending_.empty() && !bytes.empty() && bytes[0] == '\n' &&
+      now_ms - cr_ms_ < esc_delay_ms_)
+    bytes.remove_prefix(1);
+  if (!bytes.empty()) cr_ended_ = false;
   if (pending_.empty()) since_ms_ = now_ms;
   pending_ += bytes;
   Drain(false, out);
+  if (cr_ended_) cr_ms_ = now_ms;
   // What still waits began within these bytes once the older ones are all used.
   if (!pending_.empty() && pending_.size() <= bytes.size()) since_ms_ = now_ms;
 }
@@ -217,6 +223,7 @@ void KeyDecoder::Drain(bool final, std::vector<InputEvent>& out) {
   while (at < pending_.size()) {
     size_t n = ParseOne(std::string_view(pending_).substr(at), final, out);
     if (n == 0) break;
+    cr_ended_ = n == 1 && pending_[at] == '\r';  // an Enter whose LF may come in the next read
     at += n;
   }
   pending_.erase(0, at);

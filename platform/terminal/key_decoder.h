@@ -58,6 +58,8 @@ class KeyDecoder {
   std::vector<std::pair<std::string, BiosKey>> sequences_;
   std::string pending_;
   double since_ms_ = 0;  // when the first of the waiting bytes arrived
+  bool cr_ended_ = false;  // the last key decoded was a CR without its LF
+  double cr_ms_ = 0;       // when that CR arrived
 };
 
 // Code page 437 code of a Unicode character typed at the keyboard; 0 when it has none.

@@ -228,6 +228,11 @@ TEST(ParseNumber, ReadsTheValueAtTheStart) {
       {"1E999", DBL_MAX}, {"-1E999", -DBL_MAX}, {"1E-999", 0},
   };
   for (const auto& k : cases) EXPECT_EQ(ParseNumber(k.text), k.expected) << '"' << k.text << '"';
+  // Radix constants with more digits than a double holds are clamped as decimals are.
+  for (std::string digits : {"&H" + std::string(300, 'F'), "&O" + std::string(400, '7'),
+                             "&B" + std::string(1100, '1'), "&" + std::string(20000, '7'),
+                             "&H" + std::string(5000, 'F')})
+    EXPECT_EQ(ParseNumber(digits), DBL_MAX) << digits.substr(0, 2) << " with " << digits.size() << " characters";
 }
 
 }  // namespace

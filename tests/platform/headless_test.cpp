@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,47 @@ TEST(Headless, WaitHoldsTheNextKeyBackInVirtualTime) {
   EXPECT_NEAR(rig.m().Seconds() - start, 0.1, 0.002);
   EXPECT_GE(tests, 99);
   EXPECT_EQ(ConInkey(rig.c()), "x");
+}
+
+// A hold is elapsed time: one that ends past midnight ends, both in a key read and in a loop
+// of keyboard tests, while the time of day wraps as the BIOS clock does.
+TEST(Headless, AWaitPastMidnightEnds) {
+  Rig rig("{Wait:43200010}x");
+  std::string typed = ConInkey(rig.c());  // the hold begins
+  rig.m().clock().Sleep(43199.0);  // just before midnight: the last 1,010 ms pass in tests
+  for (int tests = 0; typed.empty() && tests < 5000; ++tests) typed = ConInkey(rig.c());
+  ASSERT_EQ(typed, "x");
+  EXPECT_LT(rig.m().Seconds(), 2.0);  // the clock went over midnight
+  for (int ms : {43199000, 43200000, 50000000, 999999999}) {
+    Rig held("{Wait:" + std::to_string(ms) + "}x");
+    EXPECT_EQ(ConWaitKey(held.c()), "x") << ms;
+    double expected = std::fmod(12 * 3600.0 + ms / 1000.0, 86400.0);
+    EXPECT_NEAR(held.m().Seconds(), expected, 0.01) << ms;
+  }
+}
+
+// A move larger than the screen stops at the edge in its direction, whatever its size.
+TEST(Headless, AMouseMoveOfAnySizeStopsAtTheEdge) {
+  struct Case { const char* move; int x, y; } cases[] = {
+      {"{Mouse:1,2}", 336, 108},
+      {"{Mouse:-99999999,-99999999}", 0, 0},
+      {"{Mouse:999999999,999999999}", 632, 192},
+      {"{Mouse:268435456,-99999999}", 0, 192},
+      {"{Mouse:-99999999,300000000}", 632, 0},
+      {"{Mouse:30,-81}{Mouse:-1,1}", 8, 184},
+  };
+  for (const Case& k : cases) {
+    Rig rig(k.move);
+    pc::Regs r;
+    r.ax = 0;
+    rig.m().Interrupt(0x33, r);
+    ASSERT_EQ(r.ax, 0xFFFF) << k.move;  // the script moves the mouse: a driver is present
+    while (!rig.presenter->ScriptUsedUp()) ConKeyWaiting(rig.c());
+    r.ax = 3;
+    rig.m().Interrupt(0x33, r);
+    EXPECT_EQ(r.cx, k.x) << k.move;
+    EXPECT_EQ(r.dx, k.y) << k.move;
+  }
 }
 
 TEST(Headless, ScriptEndAfter1000EmptyTestsEndsTheRun) {

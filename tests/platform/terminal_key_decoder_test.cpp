@@ -183,6 +183,29 @@ TEST(TerminalKeyDecoder, SequenceSplitOverTwoReads) {
   }
 }
 
+// Pasted CR LF text, or a terminal in newline mode: one Enter however the reads split it.
+TEST(TerminalKeyDecoder, CrAndLfInTwoReadsAreOneEnter) {
+  const BiosKey enter{13, 28}, a{'a', 0x1E}, b{'b', 0x30};
+  struct Split { const char* first; const char* second; double ms; std::vector<InputEvent> want; } cases[] = {
+      {"\r", "\n", 3, Keys({enter})},
+      {"a\r", "\nb", 3, Keys({a, enter, b})},
+      {"a\r", "\nb\r", 24, Keys({a, enter, b, enter})},
+      {"\r\r", "\n", 3, Keys({enter, enter})},
+      {"\r", "a\n", 3, Keys({enter, a, enter})},
+      {"\r\n", "\n", 3, Keys({enter, enter})},    // a CR LF, then an LF of its own
+      {"\r", "\n", 30, Keys({enter, enter})},      // an LF typed later is an Enter too
+      {"\x1b\r", "\n", 3, Keys({{27, 1}, enter})},
+  };
+  for (const Split& s : cases) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.Feed(s.first, 0, out);
+    d.Feed(s.second, s.ms, out);
+    d.Idle(1000, out);
+    EXPECT_EQ(Shown(out), Shown(s.want)) << Shown(s.first) << " + " << Shown(s.second) << " at " << s.ms;
+  }
+}
+
 TEST(TerminalKeyDecoder, UnknownSequencesAndRepliesAreDropped) {
   Check({
       {"\x1b[99~", {}},
