@@ -61,7 +61,8 @@ class TmuxKeys : public testing::TestWithParam<const char*> {
 
 TEST_P(TmuxKeys, EveryKeyGivesItsBiosPair) {
   struct Case { const char* tmux; int ascii, scan; } cases[] = {
-      {"a", 'a', 0x1E},     {"A", 'A', 0x1E},     {"Enter", 13, 28},    {"C-j", 13, 28},
+      // Ctrl+J comes before Enter: an LF just after a CR is the CR LF of one Enter.
+      {"a", 'a', 0x1E},     {"C-j", 13, 28},      {"A", 'A', 0x1E},     {"Enter", 13, 28},
       {"BSpace", 8, 14},    {"C-h", 8, 14},       {"Tab", 9, 15},       {"BTab", 0, 15},
       {"Escape", 27, 1},    {"C-a", 1, 0x1E},     {"Up", 0, 72},        {"Down", 0, 80},
       {"Left", 0, 75},      {"Right", 0, 77},     {"Home", 0, 71},      {"End", 0, 79},
