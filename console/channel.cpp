@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/screen.h"
+#include "console/traps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The console-services layer: the state one program run owns, run-time errors, program end.
+// The console-services layer: the state one program run owns, and program end.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/errors.h"
 #include "platform/bios_key.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
@@ -19,36 +20,6 @@ namespace pc {
 class Machine;
 }  // namespace pc
 
-// Run-time error numbers the programs meet.
-namespace err {
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kSubscriptOutOfRange = 9;
-constexpr int kNoResume = 19;
-constexpr int kResumeWithoutError = 20;
-constexpr int kDeviceTimeout = 24;
-constexpr int kOutOfPaper = 27;
-constexpr int kBadFileNumber = 52;
-constexpr int kFileNotFound = 53;
-constexpr int kBadFileMode = 54;
-constexpr int kDeviceIoError = 57;
-constexpr int kInputPastEnd = 62;
-constexpr int kPathNotFound = 76;
-}  // namespace err
-
-// A numbered run-time error of the console layer.
-class ConError : public std::runtime_error {
- public:
-  explicit ConError(int number);
-  int number() const { return number_; }
-
- private:
-  int number_;
-};
-
-[[noreturn]] void ConRaise(int number);
-// The message of a run-time error, as the unhandled-error report shows it.
-std::string ConErrorText(int number);
-
 // Thrown to end the program with a status (ConEnd); the runner catches it.
 struct ProgramEnd {
   int status = 0;
@@ -57,6 +28,13 @@ struct ProgramEnd {
 using ConHandler = std::function<void()>;
 
 struct ConsoleFiles;  // open files and print channels (console/files.h)
+
+// The error trap of one run (console/traps.h).
+struct ErrorTrap {
+  ConHandler handler;     // runs instead of the error report once registered
+  bool handling = false;  // the handler is running
+  int error = 0;          // the error it runs for
+};
 
 // Per-run state of a layer above the console (the window toolkit's values), owned by the run's
 // console so that it lives and ends with the run; the layer derives its own struct from this.
@@ -90,10 +68,12 @@ struct Console {
   std::array<KeyTrap, 13> key_traps;
   bool in_key_trap = false;
   int statement_depth = 0;  // marked statements running (console/traps.h)
+  ErrorTrap error_trap;
 
   // Machine access.
   pc::Regs regs;
   uint16_t def_seg = pc::seg::kData;
+  uint32_t string_next = 0;  // where the next text goes in the string space
 
   // The program's arguments, as typed after its name.
   std::vector<std::string> args;
@@ -118,10 +98,3 @@ void ConDiagnostic(Console& c, const std::string& line);
 
 // Ends the program with the given exit status.
 [[noreturn]] void ConEnd(Console& c, int status = 0);
-
-// Looks in the key buffer for trapped function keys and runs their handlers; every console
-// operation calls it first. Other keys stay in the buffer. Inside a marked statement the
-// handlers wait for the statement's end, so a handler always runs between two statements; a
-// key test or read inside a statement (key_read) runs them at once, so a trapped key never
-// reaches the program.
-void ConCheckTraps(Console& c, bool key_read = false);

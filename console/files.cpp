@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "console/machine_access.h"
 #include "console/seam.h"
 #include "platform/dosfs.h"
 #include "platform/printer.h"
@@ -129,18 +130,14 @@ int RunTimeError(int dos_error) {
     case pc::doserr::kNoMoreFiles: return err::kFileNotFound;
     case pc::doserr::kPathNotFound:
     case pc::doserr::kInvalidDrive: return err::kPathNotFound;  // there is only drive C:
-    case pc::doserr::kTooManyFiles: return 67;                  // too many files
-    case pc::doserr::kAccessDenied: return 75;                  // path/file access error
+    case pc::doserr::kTooManyFiles: return err::kTooManyFiles;
+    case pc::doserr::kAccessDenied: return err::kPathFileAccessError;
     case pc::doserr::kInvalidHandle: return err::kBadFileNumber;
-    case pc::doserr::kDiskFull: return 61;                      // disk full
+    case pc::doserr::kDiskFull: return err::kDiskFull;
     default: return err::kDeviceIoError;
   }
 }
 
-constexpr int kBadFileName = 64;
-constexpr int kFileAlreadyOpen = 55;
-constexpr int kOutOfStringSpace = 14;
-constexpr int kDiskFull = 61;
 
 ConFile& OpenFile(Console& c, int n) {
   auto& open = ConFiles(c).open;
@@ -150,19 +147,6 @@ ConFile& OpenFile(Console& c, int n) {
 }
 
 bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
-
-// Places bytes in the string space, with a NUL after them so that a service reading an
-// ASCIIZ text never runs on into older bytes; a text that does not fit behind the last one
-// starts again at the beginning of the space.
-uint16_t Place(Console& c, std::string_view bytes) {
-  if (bytes.size() >= 0xFFFF) ConRaise(kOutOfStringSpace);
-  ConsoleFiles& f = ConFiles(c);
-  if (f.string_next + bytes.size() + 1 > 0x10000) f.string_next = 0;
-  uint16_t off = uint16_t(f.string_next);
-  seam::Memory(c).SetBytes(pc::seg::kStrings, off, std::string(bytes) + '\0');
-  f.string_next += uint32_t(bytes.size() + 2) & ~1u;  // word-aligned, as a string heap keeps them
-  return off;
-}
 
 std::string Asciiz(Console& c, uint16_t segment, uint16_t offset, size_t limit = 0x10000) {
   std::string s;
@@ -208,15 +192,15 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
   const char m = char(std::toupper(static_cast<unsigned char>(mode[0])));
   if (std::string_view("IOARB").find(m) == std::string_view::npos) ConRaise(err::kBadFileMode);
   ConsoleFiles& files = ConFiles(c);
-  if (files.open.count(n)) ConRaise(kFileAlreadyOpen);
-  if (name.empty() || pc::HasWildCards(name)) ConRaise(kBadFileName);
+  if (files.open.count(n)) ConRaise(err::kFileAlreadyOpen);
+  if (name.empty() || pc::HasWildCards(name)) ConRaise(err::kBadFileName);
 
   // INT 21h function 3Ch (create) or 3Dh (open with the access in AL): the handle or an error.
   auto call = [&](uint16_t ax) {
     pc::Regs r;
     r.ax = ax;
     r.ds = pc::seg::kStrings;
-    r.dx = Place(c, name);
+    r.dx = ConPlaceText(c, name);
     Dos(c, r);
     return r;
   };
@@ -315,7 +299,7 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
     r.dx = 0;
     Dos(c, r);
     if (r.carry()) ConRaise(RunTimeError(r.ax));
-    if (r.ax < count) ConRaise(kDiskFull);
+    if (r.ax < count) ConRaise(err::kDiskFull);
     done += count;
   }
 }
@@ -350,7 +334,7 @@ std::string ConDirFirst(Console& c, const std::string& spec, int mask) {
   r.ax = 0x4E00;
   r.cx = uint16_t(m);
   r.ds = pc::seg::kStrings;
-  r.dx = Place(c, s);
+  r.dx = ConPlaceText(c, s);
   Dos(c, r);
   return SearchResult(c, r);
 }
@@ -392,7 +376,7 @@ void ConChDir(Console& c, const std::string& path) {
   pc::Regs r;
   r.ax = 0x3B00;
   r.ds = pc::seg::kStrings;
-  r.dx = Place(c, path);
+  r.dx = ConPlaceText(c, path);
   Dos(c, r);
   if (r.carry()) ConRaise(err::kPathNotFound);
 }
@@ -406,18 +390,4 @@ std::string ConCommandTail(Console& c) {
   if (cr != std::string::npos) tail.resize(cr);
   size_t first = tail.find_first_not_of(' ');
   return first == std::string::npos ? "" : tail.substr(first);
-}
-
-ConAddress ConTextAddress(Console& c, const std::string& text) {
-  ConCheckTraps(c);
-  return ConAddress{pc::seg::kStrings, Place(c, text)};
-}
-
-long ConFreeMemory(Console& c) {
-  ConCheckTraps(c);
-  // Conventional memory (INT 12h) above what the program, its data and the resident
-  // spooler take: up to the end of the spooler's segment.
-  long conventional = long(seam::Memory(c).Word(pc::seg::kBiosData, 0x0013)) * 1024;
-  long used = long(pc::seg::kSpooler + 0x1000) * 16;
-  return std::max(0L, conventional - used);
 }

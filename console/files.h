@@ -1,4 +1,4 @@
-// Numbered files, the directory search, the current directory, the command tail, string space.
+// Numbered files, the directory search, the current directory, the command tail.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -13,14 +13,12 @@
 struct ConFile;         // one open numbered file (files.cpp)
 struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 
-// The files, the error trap and the string space of one run: the Console's `files` member.
+// The files and print channels of one run: the Console's `files` member.
 struct ConsoleFiles {
   ConsoleFiles();
   ~ConsoleFiles();
   std::map<int, std::unique_ptr<ConFile>> open;  // by file number
-  ErrorTrap trap;
   std::unique_ptr<ConPrinterPort> printer;
-  uint32_t string_next = 0;  // where ConTextAddress places the next text
 };
 // The run's files state, made on first use.
 ConsoleFiles& ConFiles(Console& c);
@@ -56,13 +54,3 @@ std::string ConCurDir(Console& c, const std::string& drive = "");
 void ConChDir(Console& c, const std::string& path);
 // The text typed after the program's name, without its leading blanks.
 std::string ConCommandTail(Console& c);
-
-struct ConAddress {
-  int segment = 0;
-  int offset = 0;
-};
-// Places the text's bytes in the string space and returns where they are, so that a service
-// called through ConInterrupt can read (or write) them there.
-ConAddress ConTextAddress(Console& c, const std::string& text);
-// The bytes of conventional memory still free for the program.
-long ConFreeMemory(Console& c);

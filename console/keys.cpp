@@ -1,4 +1,4 @@
-// Key tests and reads through the BIOS, the line editor and function-key traps.
+// Key tests and reads through the BIOS, and the line editor.
 #include "console/keys.h"
 
 #include <vector>
@@ -40,12 +40,6 @@ std::string ConWaitKey(Console& c) {
     if (!k.empty()) return k;
     seam::AwaitInput(c);
   }
-}
-
-void ConOnKey(Console& c, int fkey, ConHandler handler) {
-  if (fkey < 1 || fkey > 12) ConRaise(err::kIllegalFunctionCall);
-  c.key_traps[fkey].enabled = bool(handler);
-  c.key_traps[fkey].handler = std::move(handler);
 }
 
 std::string ConInputLine(Console& c) {

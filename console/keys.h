@@ -1,14 +1,13 @@
-// Keyboard input: key tests and reads, the line editor, function-key traps.
+// Keyboard input: key tests and reads, the line editor (function-key traps: console/traps.h).
 #pragma once
 #include <string>
 
 #include "console/console.h"
+#include "console/traps.h"
 
 int ConKeyWaiting(Console& c);
 std::string ConInkey(Console& c);
 std::string ConInputLine(Console& c);
-// Registers (or, with an empty handler, removes) the handler of function key n (1-12).
-void ConOnKey(Console& c, int fkey, ConHandler handler);
 
 // Waits for the next key that no trap takes, and returns it as ConInkey would.
 std::string ConWaitKey(Console& c);

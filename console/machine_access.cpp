@@ -1,5 +1,11 @@
-// The register image, software interrupts and memory access by segment and offset.
+// The register image, software interrupts, memory access by segment and offset, the string
+// space and the free memory.
 #include "console/machine_access.h"
+
+#include <algorithm>
+
+#include "console/seam.h"
+#include "console/traps.h"
 #include "console/seam.h"
 
 namespace {
@@ -94,3 +100,29 @@ void ConPokeWord(Console& c, long offset, long value) {
 }
 
 pc::Memory& ConMemory(Console& c) { return seam::Memory(c); }
+
+// Places bytes in the string space, with a NUL after them so that a service reading an
+// ASCIIZ text never runs on into older bytes; a text that does not fit behind the last one
+// starts again at the beginning of the space.
+uint16_t ConPlaceText(Console& c, std::string_view bytes) {
+  if (bytes.size() >= 0xFFFF) ConRaise(err::kOutOfStringSpace);
+  if (c.string_next + bytes.size() + 1 > 0x10000) c.string_next = 0;
+  uint16_t off = uint16_t(c.string_next);
+  seam::Memory(c).SetBytes(pc::seg::kStrings, off, std::string(bytes) + '\0');
+  c.string_next += uint32_t(bytes.size() + 2) & ~1u;  // word-aligned, as a string heap keeps them
+  return off;
+}
+
+ConAddress ConTextAddress(Console& c, const std::string& text) {
+  ConCheckTraps(c);
+  return ConAddress{pc::seg::kStrings, ConPlaceText(c, text)};
+}
+
+long ConFreeMemory(Console& c) {
+  ConCheckTraps(c);
+  // Conventional memory (INT 12h) above what the program, its data and the resident
+  // spooler take: up to the end of the spooler's segment.
+  long conventional = long(seam::Memory(c).Word(pc::seg::kBiosData, pc::bda::kMemorySize)) * 1024;
+  long used = long(pc::seg::kSpooler + 0x1000) * 16;
+  return std::max(0L, conventional - used);
+}

@@ -1,8 +1,10 @@
-// Machine access: the register image, software interrupts, memory by segment and offset.
+// Machine access: the register image, software interrupts, memory by segment and offset, the
+// string space and the free memory.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/memory.h"
@@ -26,3 +28,16 @@ void ConPokeWord(Console& c, long offset, long value);
 
 // The substitute PC's memory, for the direct video writes of the toolkit and the programs.
 pc::Memory& ConMemory(Console& c);
+
+struct ConAddress {
+  int segment = 0;
+  int offset = 0;
+};
+// Places the text's bytes in the string space and returns where they are, so that a service
+// called through ConInterrupt can read (or write) them there.
+ConAddress ConTextAddress(Console& c, const std::string& text);
+// The bytes of conventional memory still free for the program.
+long ConFreeMemory(Console& c);
+// Places bytes in the string space, with a NUL after them, for the console's own services
+// (no trap check): the offset in segment pc::seg::kStrings. Error 14 when they can never fit.
+uint16_t ConPlaceText(Console& c, std::string_view bytes);

@@ -1,6 +1,7 @@
 // Printing on the text screen: wrap at column 80, scroll of rows 1-24, the pending line feed.
 #include "console/screen.h"
 #include "console/seam.h"
+#include "console/traps.h"
 
 #include <cstring>
 

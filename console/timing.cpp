@@ -1,6 +1,7 @@
 // The seconds timer, the delay and the beep, over the BIOS tick count.
 #include "console/timing.h"
 #include "console/seam.h"
+#include "console/traps.h"
 
 #include <cmath>
 

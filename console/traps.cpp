@@ -1,16 +1,56 @@
-// Run-time error traps on the statement boundaries the program marks.
+// Function-key traps, and run-time error traps on the statement boundaries the program marks.
 #include "console/traps.h"
 
 #include "console/files.h"
+#include "console/seam.h"
 
 namespace {
 
 // Thrown by ConResume; the statement that ran the handler catches it and starts again.
 struct ResumeSignal {};
 
-ErrorTrap& Trap(Console& c) { return ConFiles(c).trap; }
+ErrorTrap& Trap(Console& c) { return c.error_trap; }
 
 }  // namespace
+
+void ConOnKey(Console& c, int fkey, ConHandler handler) {
+  if (fkey < 1 || fkey > 12) ConRaise(err::kIllegalFunctionCall);
+  c.key_traps[fkey].enabled = bool(handler);
+  c.key_traps[fkey].handler = std::move(handler);
+}
+
+void ConCheckTraps(Console& c, bool key_read) {
+  if (c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
+  bool any = false;
+  for (const auto& t : c.key_traps) any = any || (t.enabled && t.handler);
+  if (!any) return;
+  seam::Poll(c);
+  // Every trapped key in the buffer runs its handler; none of them reaches a key read.
+  auto& buf = seam::KeyBuffer(c);
+  for (;;) {
+    auto it = buf.begin();
+    int f = 0;
+    for (; it != buf.end(); ++it) {
+      if (it->ascii != 0) continue;
+      if (it->scan >= pc::scan::kF1 && it->scan <= pc::scan::kF10) f = it->scan - pc::scan::kF1 + 1;
+      else if (it->scan == pc::scan::kF11) f = 11;
+      else if (it->scan == pc::scan::kF12) f = 12;
+      else f = 0;
+      if (f != 0 && c.key_traps[f].enabled && c.key_traps[f].handler) break;
+    }
+    if (it == buf.end()) return;
+    buf.erase(it);
+    ConHandler h = c.key_traps[f].handler;  // the handler may change the traps
+    c.in_key_trap = true;
+    try {
+      h();
+    } catch (...) {
+      c.in_key_trap = false;
+      throw;
+    }
+    c.in_key_trap = false;
+  }
+}
 
 void ConOnError(Console& c, ConHandler handler) {
   ConCheckTraps(c);

@@ -1,15 +1,18 @@
-// Run-time error traps: the handler, statements that resume from their start, program restart.
+// Traps: function-key handlers, the run-time error handler, statements that resume from their
+// start, program restart.
 #pragma once
 #include <functional>
 
 #include "console/console.h"
 
-// The error trap of one run.
-struct ErrorTrap {
-  ConHandler handler;     // runs instead of the error report once registered
-  bool handling = false;  // the handler is running
-  int error = 0;          // the error it runs for
-};
+// Registers (or, with an empty handler, removes) the handler of function key n (1-12).
+void ConOnKey(Console& c, int fkey, ConHandler handler);
+// Looks in the key buffer for trapped function keys and runs their handlers; every console
+// operation calls it first. Other keys stay in the buffer. Inside a marked statement the
+// handlers wait for the statement's end, so a handler always runs between two statements; a
+// key test or read inside a statement (key_read) runs them at once, so a trapped key never
+// reaches the program.
+void ConCheckTraps(Console& c, bool key_read = false);
 
 // Thrown by ConRestart; the runner starts the program again from its first statement.
 struct ProgramRestart {};

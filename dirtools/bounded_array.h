@@ -4,8 +4,6 @@
 
 #include "console/console.h"
 
-constexpr int kSubscriptOutOfRange = 9;
-
 // One dimension, indices lower..upper. An index outside is run-time error 9.
 template <typename T>
 class BoundedArray {
@@ -19,7 +17,7 @@ class BoundedArray {
  private:
   static size_t Size(int lower, int upper) { return upper >= lower ? size_t(upper - lower + 1) : 0; }
   size_t Index(int i) const {
-    if (i < lower_ || i > upper_) ConRaise(kSubscriptOutOfRange);
+    if (i < lower_ || i > upper_) ConRaise(err::kSubscriptOutOfRange);
     return size_t(i - lower_);
   }
   int lower_, upper_;
@@ -41,7 +39,7 @@ class BoundedArray2 {
  private:
   static size_t Size(int lower, int upper) { return upper >= lower ? size_t(upper - lower + 1) : 0; }
   size_t Index(int i, int j) const {
-    if (i < lower1_ || i > upper1_ || j < lower2_ || j > upper2_) ConRaise(kSubscriptOutOfRange);
+    if (i < lower1_ || i > upper1_ || j < lower2_ || j > upper2_) ConRaise(err::kSubscriptOutOfRange);
     return size_t(i - lower1_) * Size(lower2_, upper2_) + size_t(j - lower2_);
   }
   int lower1_, upper1_, lower2_, upper2_;

@@ -26,9 +26,9 @@ Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
   bool mono = settings_.adapter == Adapter::Mono;
   memory_.SetByte(seg::kBiosData, bda::kVideoMode, mono ? 7 : 3);
   memory_.SetWord(seg::kBiosData, bda::kColumns, kCols);
-  memory_.SetByte(seg::kBiosData, 0x0084, kRows - 1);  // rows on screen minus one
-  memory_.SetWord(seg::kBiosData, 0x0063, mono ? 0x3B4 : 0x3D4);  // CRT controller port
-  memory_.SetWord(seg::kBiosData, 0x0013, 640);  // memory size in KiB
+  memory_.SetByte(seg::kBiosData, bda::kLastRow, kRows - 1);
+  memory_.SetWord(seg::kBiosData, bda::kCrtPort, mono ? 0x3B4 : 0x3D4);
+  memory_.SetWord(seg::kBiosData, bda::kMemorySize, 640);
   SetCursor(0, 0);
   if (mono) SetCursorShape(11, 12); else SetCursorShape(6, 7);
   uint8_t* t = Text();
@@ -55,7 +55,7 @@ void Machine::Interrupt(uint8_t n, Regs& r) {
   }
 }
 
-void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, 0x0013); }
+void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, bda::kMemorySize); }
 
 uint32_t Machine::Ticks() {
   uint32_t t = clock_->Ticks();

@@ -23,11 +23,14 @@ constexpr uint16_t kConsoleTransfer = 0xD000;  // the console layer's file trans
 // Offsets in the BIOS data area and in segment 0.
 namespace bda {
 constexpr uint16_t kKeyboardFlags = 0x0417;  // in segment 0
+constexpr uint16_t kMemorySize = 0x0013;  // conventional memory in KiB (INT 12h)
 constexpr uint16_t kVideoMode = 0x0049;
 constexpr uint16_t kColumns = 0x004A;
 constexpr uint16_t kCursorPos = 0x0050;   // page 0: column byte, row byte
 constexpr uint16_t kCursorShape = 0x0060; // stop line byte, start line byte
+constexpr uint16_t kCrtPort = 0x0063;     // the CRT controller's I/O port
 constexpr uint16_t kTicks = 0x006C;
+constexpr uint16_t kLastRow = 0x0084;     // rows on screen minus one
 }  // namespace bda
 
 constexpr uint32_t kMemorySize = 1u << 20;
