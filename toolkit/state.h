@@ -37,7 +37,15 @@ struct ToolkitState : ConsoleExtension {
   int PullDownOpen = 0;
   int PullDownStep = 0;
 
-  // Field input values follow here.
+  // Field input: the mode of the field being edited and the parts of the last definition read.
+  int InsertMode = 0;      // -1 insert, 0 overwrite; back to 0 whenever a field ends
+  int UpperCaseInput = 0;  // -1 while the current text field turns letters into capitals
+  std::string FieldType;   // "R" real, "I" integer, "S" text
+  int FieldNumber = 0;
+  int FieldRow = 0;
+  int FieldCol = 0;
+  int FieldLen = 0;
+  int FieldDecimals = 0;
 };
 
 // The run's toolkit values, made on first use (with the frame styles filled and ZoomDelay 500).
