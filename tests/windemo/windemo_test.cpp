@@ -39,7 +39,7 @@ struct Recorder : pc::HeadlessPresenter {
   }
 };
 
-struct Run {
+struct WindemoRun {
   int status = 0;  // 0: the program ended by itself; 3: the key script was used up
   std::vector<std::string> at_key, at_pause;
   std::string last;
@@ -50,7 +50,7 @@ struct Run {
   Screen LastKey() const { return Key(at_key.size() - 1); }
 };
 
-Run RunWindemo(const std::string& script, const std::map<std::string, std::string>& env = {}) {
+WindemoRun RunWindemo(const std::string& script, const std::map<std::string, std::string>& env = {}) {
   std::ostringstream out;
   pc::Settings settings = pc::Settings::Read([&](const char* name) -> const char* {
     auto it = env.find(name);
@@ -62,7 +62,7 @@ Run RunWindemo(const std::string& script, const std::map<std::string, std::strin
   p.Start(m);
   const uint8_t* color = m.memory().At(pc::Linear(0xB800, 0));
   const std::string color_at_start(reinterpret_cast<const char*>(color), 4000);
-  Run run;
+  WindemoRun run;
   {
     Console c(m);
     try {
@@ -176,7 +176,7 @@ void ModelPressAnyKey(Screen& s) { PutText(s, 25, 14, kPressKey, 0x3F); }
 // ---- Title screen -----------------------------------------------------------------------------
 
 TEST(WindemoTitle, TheTitleBoxOverTheBlueBox) {
-  Run run = RunWindemo(kToBar + "{Esc}");
+  WindemoRun run = RunWindemo(kToBar + "{Esc}");
   ASSERT_GE(run.at_key.size(), 1u);
   const Screen t = run.Key(0);
   EXPECT_EQ(Text(t, 1, 1, 80), Spaces(80));
@@ -217,7 +217,7 @@ TEST(WindemoTitle, AdapterAndMouseLines) {
       {{{"PC_ADAPTER", "cga"}, {"PC_MOUSE", "on"}}, "CGA monitor in video mode  3", "Mouse present and active."},
   };
   for (const Case& k : cases) {
-    Run run = RunWindemo(kToBar + "{Esc}", k.env);
+    WindemoRun run = RunWindemo(kToBar + "{Esc}", k.env);
     ASSERT_GE(run.at_key.size(), 1u) << k.adapter;
     const Screen t = run.Key(0);
     const int a = int(k.adapter.size()), n = int(k.mouse.size());
@@ -229,7 +229,7 @@ TEST(WindemoTitle, AdapterAndMouseLines) {
 }
 
 TEST(WindemoTitle, MonoDrawsInTheMonochromeBuffer) {
-  Run run = RunWindemo(kToBar + "{Esc}", {{"PC_ADAPTER", "mono"}});
+  WindemoRun run = RunWindemo(kToBar + "{Esc}", {{"PC_ADAPTER", "mono"}});
   ASSERT_GE(run.at_key.size(), 2u);
   EXPECT_TRUE(run.color_buffer_untouched);
   const Screen bar = run.Key(1);  // the dump reads the buffer of the video mode: B000h in mode 7
@@ -252,13 +252,13 @@ TEST(WindemoTitle, TheTitleKeyNeverReachesTheMenu) {
       {"{Wait:3200}q", 0},                   // the title box has gone by itself
   };
   for (const Case& k : cases) {
-    Run run = RunWindemo(k.script);
+    WindemoRun run = RunWindemo(k.script);
     EXPECT_EQ(run.status, k.status) << k.script;
     if (k.status == kStatusScriptEnded) {
       const Screen s = tmuxtest::ParseDump(run.last);
       EXPECT_EQ(Text(s, 1, 9, 6), "Frames") << k.script;
       EXPECT_EQ(AttrAt(s, 1, 9), 0x07) << k.script;
-      EXPECT_EQ(Text(s, 5, 20, 1), "│") << k.script;  // the title box is gone
+      EXPECT_EQ(Text(s, 5, 1, 80), "│" + Spaces(78) + "│") << k.script;  // the title box is gone
       EXPECT_EQ(run.current_window, 1) << k.script;
     }
   }
@@ -267,7 +267,7 @@ TEST(WindemoTitle, TheTitleKeyNeverReachesTheMenu) {
 // ---- Menu bar ---------------------------------------------------------------------------------
 
 TEST(WindemoBar, ItemsHotLettersHighlightAndHelpLine) {
-  Run run = RunWindemo(kToBar + "{Esc}");
+  WindemoRun run = RunWindemo(kToBar + "{Esc}");
   ASSERT_GE(run.at_key.size(), 2u);
   const Screen b = run.Key(1);
   const std::string row1 = Spaces(8) + "Frames" + Spaces(8) + "Titles" + Spaces(8) + "Shadows" + Spaces(8) +
@@ -300,7 +300,7 @@ TEST(WindemoBar, EveryWayOutEndsThroughTheFarewell) {
       kToBar + "s{Right}{Right}",    // from Shadows to Demos to Quit
   };
   for (const std::string& script : scripts) {
-    Run run = RunWindemo(script);
+    WindemoRun run = RunWindemo(script);
     EXPECT_EQ(run.status, 0) << script;
     EXPECT_EQ(run.current_window, 0) << script;
     ASSERT_FALSE(run.at_pause.empty()) << script;
@@ -323,7 +323,7 @@ TEST(WindemoBar, EveryWayOutEndsThroughTheFarewell) {
 }
 
 TEST(WindemoBar, ThroughTheRunnerEscAndQuitExitWithStatusZero) {
-  for (const std::string script : {kToBar + "{Esc}", kToBar + "{Left}{Down}"}) {
+  for (const std::string& script : {kToBar + "{Esc}", kToBar + "{Left}{Down}"}) {
     RunResult r = RunInProcess(WindemoProgram(), script);
     EXPECT_EQ(r.status, 0) << script;
     EXPECT_EQ(LineOf(r.dump, 1), Spaces(80)) << script;
@@ -332,7 +332,7 @@ TEST(WindemoBar, ThroughTheRunnerEscAndQuitExitWithStatusZero) {
 }
 
 TEST(WindemoBar, DownOnFramesOrTitlesDoesNothing) {
-  Run run = RunWindemo(kToBar + "{Down}{Right}{Down}{Left}{Esc}");
+  WindemoRun run = RunWindemo(kToBar + "{Down}{Right}{Down}{Left}{Esc}");
   ASSERT_EQ(run.at_key.size(), 6u);
   EXPECT_EQ(run.at_key[1], run.at_key[2]);  // Down on "Frames"
   EXPECT_EQ(run.at_key[3], run.at_key[4]) << "Down on Titles";
@@ -348,7 +348,7 @@ TEST(WindemoFrames, EveryWindowWhereItsTableSaysAndAllGoneAfter) {
   } wins[17] = {{5, 15, 2},  {5, 34, 5},  {5, 53, 3},  {8, 5, 4},   {8, 24, 3},  {8, 43, 6},
                 {8, 62, 5},  {11, 15, 2}, {11, 34, 7}, {11, 53, 4}, {14, 5, 7},  {14, 24, 6},
                 {14, 43, 5}, {14, 62, 2}, {17, 15, 3}, {17, 34, 2}, {17, 53, 7}};
-  Run run = RunWindemo(kToBar + "{Enter} {Esc}");
+  WindemoRun run = RunWindemo(kToBar + "{Enter} {Esc}");
   ASSERT_EQ(run.at_key.size(), 4u);
   Screen model = run.Key(1);
   for (int style = 0; style <= 16; ++style) {
@@ -365,7 +365,7 @@ TEST(WindemoFrames, EveryWindowWhereItsTableSaysAndAllGoneAfter) {
 }
 
 TEST(WindemoTitles, SixTitlesInTheirPlacesAndColours) {
-  Run run = RunWindemo(kToBar + "{Right}{Enter} {Esc}");
+  WindemoRun run = RunWindemo(kToBar + "{Right}{Enter} {Esc}");
   ASSERT_EQ(run.at_key.size(), 5u);
   Screen model = run.Key(2);
   ModelWindow(model, 8, 8, 10, 68, 0x5F, 0x5F, 2, 0x00, 1);
@@ -380,7 +380,7 @@ TEST(WindemoTitles, SixTitlesInTheirPlacesAndColours) {
 
 // Pop windows, and zoomed ones, which end as the same picture with a fifth window.
 TEST(WindemoPopZoom, TheWindowsOfBothAndTheLastingZoomDelay) {
-  Run pop = RunWindemo(kToBar + "d{Enter} {Esc}{Esc}");
+  WindemoRun pop = RunWindemo(kToBar + "d{Enter} {Esc}{Esc}");
   ASSERT_EQ(pop.at_key.size(), 6u);
   Screen model = pop.Key(2);
   ModelWindow(model, 8, 8, 10, 65, 0x5F, 0x5F, 2, 0x00, 1);
@@ -395,7 +395,7 @@ TEST(WindemoPopZoom, TheWindowsOfBothAndTheLastingZoomDelay) {
   EXPECT_EQ(pop.zoom_delay, 500);
   EXPECT_EQ(pop.status, 0);
 
-  Run zoom = RunWindemo(kToBar + "d{Down}{Enter} {Esc}{Esc}");
+  WindemoRun zoom = RunWindemo(kToBar + "d{Down}{Enter} {Esc}{Esc}");
   ASSERT_EQ(zoom.at_key.size(), 7u);
   model = zoom.Key(3);
   ModelWindow(model, 8, 8, 10, 65, 0x5F, 0x5F, 2, 0x00, 1);
@@ -435,7 +435,7 @@ TEST(WindemoDemos, EachReturnsToTheScreenItStartedFrom) {
       {"payment form", kToBar + "d{Up}{Enter} {Esc}{Esc}", 3, 5},
   };
   for (const Case& k : cases) {
-    Run run = RunWindemo(k.script);
+    WindemoRun run = RunWindemo(k.script);
     ASSERT_GT(run.at_key.size(), k.after) << k.name;
     EXPECT_EQ(run.at_key[k.before], run.at_key[k.after]) << k.name;
     EXPECT_NE(run.at_key[k.after - 1], run.at_key[k.after]) << k.name << ": the demonstration showed something";
@@ -444,7 +444,7 @@ TEST(WindemoDemos, EachReturnsToTheScreenItStartedFrom) {
 }
 
 TEST(WindemoShadows, ASolidScreenWithItsLabels) {
-  Run run = RunWindemo(kToBar + "s{Up}{Up}{Enter}{Home}{Down}{Down}{Enter} {Esc}{Esc}");
+  WindemoRun run = RunWindemo(kToBar + "s{Up}{Up}{Enter}{Home}{Down}{Down}{Enter} {Esc}{Esc}");
   ASSERT_EQ(run.at_key.size(), 12u);
   Screen model = run.Key(8);
   ModelWindow(model, 10, 4, 7, 74, 0x5F, 0x5F, 2, 0x00, 0);
@@ -491,7 +491,7 @@ TEST(WindemoShadows, DisabledItemsAreSkippedUntilActivated) {
       {"{Up}{Up}{Enter}{Esc}s{Down}{Down}", 3},  // kept for the next visit
   };
   for (const Case& k : cases) {
-    Run run = RunWindemo(kToBar + "s" + k.keys + "{Esc}");
+    WindemoRun run = RunWindemo(kToBar + "s" + k.keys + "{Esc}");
     ASSERT_FALSE(run.at_key.empty()) << k.keys;
     const Screen s = run.LastKey();
     EXPECT_EQ(ShadowHighlight(s), k.highlighted) << k.keys;
@@ -512,7 +512,7 @@ TEST(WindemoShadows, DisabledItemsAreSkippedUntilActivated) {
 }
 
 TEST(WindemoLinkage, RightInTheShadowsPullDownOpensTheDemosPullDown) {
-  Run run = RunWindemo(kToBar + "s{Down}{Right}{Esc}");
+  WindemoRun run = RunWindemo(kToBar + "s{Down}{Right}{Esc}");
   ASSERT_EQ(run.at_key.size(), 5u);
   const Screen s = run.LastKey();
   const Screen bar = run.Key(1);
@@ -535,7 +535,7 @@ TEST(WindemoLinkage, TheLastOfTwoHotLettersWinsAndTheMissingDemosSaySo) {
       {"{Up}{Up}{Enter}", "The DOS utilities page is not available yet."},
   };
   for (const Case& k : cases) {
-    Run run = RunWindemo(kToBar + "d" + k.keys + " {Esc}{Esc}");
+    WindemoRun run = RunWindemo(kToBar + "d" + k.keys + " {Esc}{Esc}");
     EXPECT_EQ(run.status, 0) << k.keys;
     ASSERT_GE(run.at_key.size(), 4u) << k.keys;
     const Screen s = run.Key(run.at_key.size() - 3);
@@ -548,7 +548,7 @@ TEST(WindemoLinkage, TheLastOfTwoHotLettersWinsAndTheMissingDemosSaySo) {
 // The mouse moves the highlight: more than one column sideways is Left or Right, more than one
 // row down is Down; the left button is Enter, the right one Esc.
 TEST(WindemoMouse, TheMouseWalksTheBarAndAPullDown) {
-  Run run = RunWindemo(kToBar + "{Mouse:0,2}{Wait:10}{Mouse:0,2}{Wait:10}{Mouse:2,0}{Wait:10}{MouseLeft}{Wait:10}"
+  WindemoRun run = RunWindemo(kToBar + "{Mouse:0,2}{Wait:10}{Mouse:0,2}{Wait:10}{Mouse:2,0}{Wait:10}{MouseLeft}{Wait:10}"
                                 "{MouseRight}{Wait:500}{MouseRight}{Wait:500}{Esc}");
   EXPECT_EQ(run.status, 0);
   bool flat = false, title_says_mouse = false;
