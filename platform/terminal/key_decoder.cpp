@@ -196,10 +196,10 @@ void KeyDecoder::AddSequence(std::string sequence, BiosKey key) {
 void KeyDecoder::Feed(std::string_view bytes, double now_ms, std::vector<InputEvent>& out) {
   if (!pending_.empty() && now_ms - since_ms_ >= esc_delay_ms_) Drain(true, out);
   // The LF of a CR LF that came in two reads: the CR was the Enter already.
-  if (cr_ended_ && pending_.empty() && !bytes.empty() && bytes[0] == '\n' &&
-      now_ms - cr_ms_ < esc_delay_ms_)
+  if (bytes.empty()) return;
+  if (cr_ended_ && pending_.empty() && bytes[0] == '\n' && now_ms - cr_ms_ < esc_delay_ms_)
     bytes.remove_prefix(1);
-  if (!bytes.empty()) cr_ended_ = false;
+  cr_ended_ = false;
   if (pending_.empty()) since_ms_ = now_ms;
   pending_ += bytes;
   Drain(false, out);
@@ -221,6 +221,12 @@ double KeyDecoder::MsUntilDecided(double now_ms) const {
 void KeyDecoder::Drain(bool final, std::vector<InputEvent>& out) {
   size_t at = 0;
   while (at < pending_.size()) {
+    if (skip_ != Skip::None) {
+      size_t n = SkipRest(std::string_view(pending_).substr(at), final);
+      if (n == 0 && skip_ != Skip::None) break;
+      at += n;
+      continue;
+    }
     size_t n = ParseOne(std::string_view(pending_).substr(at), final, out);
     if (n == 0) break;
     cr_ended_ = n == 1 && pending_[at] == '\r';  // an Enter whose LF may come in the next read
@@ -229,7 +235,41 @@ void KeyDecoder::Drain(bool final, std::vector<InputEvent>& out) {
   pending_.erase(0, at);
 }
 
-size_t KeyDecoder::ParseOne(std::string_view s, bool final, std::vector<InputEvent>& out) const {
+// A sequence longer than anything a terminal sends is noise: it is dropped through its final
+// byte, whether that came in the same read or comes in a later one.
+size_t KeyDecoder::TooLong(std::string_view s, size_t i, bool final, Skip rest) {
+  if (i < s.size()) return IsFinalByte(s[i]) ? i + 1 : i;
+  if (!final) skip_ = rest;
+  return s.size();
+}
+
+size_t KeyDecoder::SkipRest(std::string_view s, bool final) {
+  if (skip_ == Skip::String) {  // up to BEL or ST
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == 0x07 || (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\')) {
+        skip_ = Skip::None;
+        return s[i] == 0x07 ? i + 1 : i + 2;
+      }
+      if (s[i] == kEsc && i + 1 == s.size() && !final) return i;  // ST may be split
+    }
+    if (final) skip_ = Skip::None;
+    return s.size();
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    char ch = s[i];
+    if (IsParamByte(ch) && skip_ != Skip::CsiIntermediates) continue;
+    if (ch >= 0x20 && ch <= 0x2F && ch != '$' && skip_ != Skip::Ss3Params) {
+      skip_ = Skip::CsiIntermediates;
+      continue;
+    }
+    skip_ = Skip::None;
+    return IsFinalByte(ch) ? i + 1 : i;
+  }
+  if (final) skip_ = Skip::None;
+  return s.size();
+}
+
+size_t KeyDecoder::ParseOne(std::string_view s, bool final, std::vector<InputEvent>& out) {
   if (s[0] != kEsc) return ParsePlain(s, final, out);
   for (const auto& [seq, key] : sequences_) {
     if (s.starts_with(seq)) {
@@ -276,7 +316,7 @@ size_t KeyDecoder::ParsePlain(std::string_view s, bool final, std::vector<InputE
   return len;
 }
 
-size_t KeyDecoder::ParseEscape(std::string_view s, bool final, std::vector<InputEvent>& out) const {
+size_t KeyDecoder::ParseEscape(std::string_view s, bool final, std::vector<InputEvent>& out) {
   if (s.size() == 1) {
     if (!final) return 0;
     Key(out, KeyForChar(27));
@@ -290,7 +330,10 @@ size_t KeyDecoder::ParseEscape(std::string_view s, bool final, std::vector<Input
       if (s[i] == 0x07) return i + 1;
       if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
     }
-    return final || s.size() > kMaxString ? s.size() : 0;
+    if (final) return s.size();
+    if (s.size() <= kMaxString) return 0;
+    skip_ = Skip::String;  // too long to keep: the rest goes as it comes
+    return s.back() == kEsc ? s.size() - 1 : s.size();
   }
   uint8_t u = uint8_t(c);
   if (u < 0x20 || u == 0x7F) {  // Esc, then a control key of its own
@@ -302,7 +345,7 @@ size_t KeyDecoder::ParseEscape(std::string_view s, bool final, std::vector<Input
   return 2;
 }
 
-size_t KeyDecoder::ParseCsi(std::string_view s, bool final, std::vector<InputEvent>& out) const {
+size_t KeyDecoder::ParseCsi(std::string_view s, bool final, std::vector<InputEvent>& out) {
   if (s.size() < 3) return final ? s.size() : 0;
   if (s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A .. E
     if (s.size() < 4) return final ? s.size() : 0;
@@ -327,10 +370,8 @@ size_t KeyDecoder::ParseCsi(std::string_view s, bool final, std::vector<InputEve
     intermediate = true;
     ++i;
   }
-  if (i >= s.size()) {
-    if (final || i > kMaxSequence) return s.size();
-    return 0;
-  }
+  if (i > kMaxSequence) return TooLong(s, i, final, Skip::CsiParams);
+  if (i >= s.size()) return final ? s.size() : 0;
   if (!IsFinalByte(s[i])) return i;  // broken off: drop what came, decode the rest anew
   char f = s[i];
   size_t used = i + 1;
@@ -377,7 +418,7 @@ size_t KeyDecoder::ParseCsi(std::string_view s, bool final, std::vector<InputEve
   return used;  // anything else is not a key
 }
 
-size_t KeyDecoder::ParseSs3(std::string_view s, bool final, std::vector<InputEvent>& out) const {
+size_t KeyDecoder::ParseSs3(std::string_view s, bool final, std::vector<InputEvent>& out) {
   if (s.size() < 3) {
     if (!final) return 0;
     Key(out, *AltChar('O'));
@@ -385,7 +426,8 @@ size_t KeyDecoder::ParseSs3(std::string_view s, bool final, std::vector<InputEve
   }
   size_t i = 2;
   while (i < s.size() && IsParamByte(s[i])) ++i;
-  if (i >= s.size()) return final || i > kMaxSequence ? s.size() : 0;
+  if (i > kMaxSequence) return TooLong(s, i, final, Skip::Ss3Params);
+  if (i >= s.size()) return final ? s.size() : 0;
   char f = s[i];
   if (!IsFinalByte(f)) return i;
   std::vector<int> p = Params(s.substr(2, i - 2));

@@ -46,18 +46,23 @@ class KeyDecoder {
   double MsUntilDecided(double now_ms) const;
 
  private:
+  // The rest of an overlong sequence or terminal string, dropped as it arrives.
+  enum class Skip { None, CsiParams, CsiIntermediates, Ss3Params, String };
   void Drain(bool final, std::vector<InputEvent>& out);
-  size_t ParseOne(std::string_view s, bool final, std::vector<InputEvent>& out) const;
+  size_t TooLong(std::string_view s, size_t i, bool final, Skip rest);
+  size_t SkipRest(std::string_view s, bool final);
+  size_t ParseOne(std::string_view s, bool final, std::vector<InputEvent>& out);
   size_t ParsePlain(std::string_view s, bool final, std::vector<InputEvent>& out) const;
-  size_t ParseEscape(std::string_view s, bool final, std::vector<InputEvent>& out) const;
-  size_t ParseCsi(std::string_view s, bool final, std::vector<InputEvent>& out) const;
-  size_t ParseSs3(std::string_view s, bool final, std::vector<InputEvent>& out) const;
+  size_t ParseEscape(std::string_view s, bool final, std::vector<InputEvent>& out);
+  size_t ParseCsi(std::string_view s, bool final, std::vector<InputEvent>& out);
+  size_t ParseSs3(std::string_view s, bool final, std::vector<InputEvent>& out);
 
   double esc_delay_ms_;
   bool utf8_;
   std::vector<std::pair<std::string, BiosKey>> sequences_;
   std::string pending_;
   double since_ms_ = 0;  // when the first of the waiting bytes arrived
+  Skip skip_ = Skip::None;
   bool cr_ended_ = false;  // the last key decoded was a CR without its LF
   double cr_ms_ = 0;       // when that CR arrived
 };

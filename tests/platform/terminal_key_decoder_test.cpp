@@ -204,6 +204,36 @@ TEST(TerminalKeyDecoder, CrAndLfInTwoReadsAreOneEnter) {
     d.Idle(1000, out);
     EXPECT_EQ(Shown(out), Shown(s.want)) << Shown(s.first) << " + " << Shown(s.second) << " at " << s.ms;
   }
+  // Only the first LF after the CR belongs to it.
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  for (const char* read : {"\r", "\n", "\n", "\n"}) d.Feed(read, 1, out);
+  EXPECT_EQ(Shown(out), Shown(Keys({enter, enter, enter})));
+}
+
+// A sequence or terminal string too long to be a key is dropped through its end, wherever the
+// reads split it, and the key after it comes through.
+TEST(TerminalKeyDecoder, OverlongSequencesAreDroppedHoweverTheyAreSplit) {
+  struct Long { std::string bytes; std::vector<InputEvent> want; } cases[] = {
+      {"\x1b[" + std::string(70, '2') + "Xa", Keys({{'a', 0x1E}})},
+      {"\x1b[" + std::string(70, '2') + "  ~a", Keys({{'a', 0x1E}})},
+      {"\x1bO" + std::string(70, '1') + "Pa", Keys({{'a', 0x1E}})},
+      {"\x1b]" + std::string(5000, 'x') + "\x1b\\a", Keys({{'a', 0x1E}})},
+      {"\x1b]" + std::string(5000, 'x') + "\x07" "a", Keys({{'a', 0x1E}})},
+  };
+  for (const Long& c : cases) {
+    EXPECT_EQ(Shown(Decode(c.bytes)), Shown(c.want)) << Shown(c.bytes.substr(0, 8));
+    for (size_t cut : {size_t(1), size_t(40), size_t(66), size_t(70), size_t(73), size_t(4097), c.bytes.size() - 2,
+                       c.bytes.size() - 1}) {
+      if (cut >= c.bytes.size()) continue;
+      KeyDecoder d;
+      std::vector<InputEvent> out;
+      d.Feed(std::string_view(c.bytes).substr(0, cut), 0, out);
+      d.Feed(std::string_view(c.bytes).substr(cut), 3, out);
+      d.Idle(1000, out);
+      EXPECT_EQ(Shown(out), Shown(c.want)) << Shown(c.bytes.substr(0, 8)) << " cut at " << cut;
+    }
+  }
 }
 
 TEST(TerminalKeyDecoder, UnknownSequencesAndRepliesAreDropped) {

@@ -1,0 +1,50 @@
+// lextrap's line scanner: the quick scan of a line finds exactly what checking every word of the
+// list one by one finds, and the cut line never grows.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "lextrap/scan.h"
+#include "lextrap/words.h"
+
+namespace {
+
+const ReservedWordSet& Set(int dialect) {
+  static ReservedWordSet sets[kWordListCount];
+  static bool loaded = false;
+  if (!loaded) {
+    for (int d = 0; d < kWordListCount; ++d) LoadReservedWords(sets[d], d);
+    loaded = true;
+  }
+  return sets[dialect];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const int dialect = data[0] % kWordListCount;
+  const bool first_only = data[0] & 0x80;
+  std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string work = WorkLineOf(source);
+  FUZZ_CHECK(work.size() <= source.size(), work);
+  const ReservedWordSet& set = Set(dialect);
+
+  LineScan scan;
+  std::vector<int> finds;
+  ScanWorkLine(scan, set, work, first_only, finds);
+
+  std::vector<int> want;
+  const std::string upper = UpperCase(work);
+  for (int i = 1; i <= set.WordCount; ++i)
+    for (int n = CountFinds(work, upper, set.ReservedWords[size_t(i)], first_only); n > 0; --n) want.push_back(i);
+  FUZZ_CHECK(finds == want, std::to_string(finds.size()) + " finds, " + std::to_string(want.size()) + " by word");
+
+  // The same scan state serves the next line: a second line scanned after the first.
+  std::vector<int> again;
+  ScanWorkLine(scan, set, work, first_only, again);
+  FUZZ_CHECK(again == finds, "a scan state carried over");
+  return 0;
+}
