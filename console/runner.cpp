@@ -76,6 +76,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   const bool is_virtual = dynamic_cast<pc::HeadlessPresenter*>(presenter.get()) != nullptr;
   pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
   m.SetCommandTail(tail);
+  m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
   m.SetPresenter(presenter.get());
   presenter->Start(m);
 

@@ -307,10 +307,12 @@ std::string DosFs::HostPath(const Dir& dir) const {
   return p.empty() ? "/" : p;
 }
 
-std::string DosFs::CurrentDir() const {
+std::string DosFs::CurrentDir() const { return DosPathOf(cwd_); }
+
+std::string DosFs::DosPathOf(const Dir& dir) const {
   std::string out;
   Dir walked;
-  for (const std::string& d : cwd_) {
+  for (const std::string& d : dir) {
     std::vector<HostEntry> list;
     std::string shown = DosUpper(d);
     if (ListHostDir(HostPath(walked), list))
@@ -429,6 +431,25 @@ int DosFs::Resolve(std::string_view path, std::string& host) const {
     dir.push_back(e.host);
   }
   host = HostPath(dir);
+  return 0;
+}
+
+int DosFs::FullName(std::string_view path, std::string& dos, std::string& host, bool& is_dir) const {
+  Located where;
+  if (int e = Locate(path, where)) return e;
+  Dir dir = where.dir;
+  if (where.leaf == "..") {
+    if (!dir.empty()) dir.pop_back();
+  } else if (!where.leaf.empty() && where.leaf != ".") {
+    HostEntry e;
+    if (!LookUp(HostPath(dir), where.leaf, e)) return doserr::kFileNotFound;
+    dir.push_back(e.host);
+  }
+  struct stat st {};
+  host = HostPath(dir);
+  if (!StatUsable(host, st)) return doserr::kFileNotFound;
+  is_dir = S_ISDIR(st.st_mode);
+  dos = "C:\\" + DosPathOf(dir);
   return 0;
 }
 

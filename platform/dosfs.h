@@ -116,6 +116,9 @@ class DosFs {
   int Find(std::string_view spec, uint8_t mask, std::vector<DosEntry>& found) const;
   // The host path of an existing regular file or directory: 0 or a DOS error.
   int Resolve(std::string_view path, std::string& host) const;
+  // The DOS full path ("C:\DIR\NAME.EXT", "C:\" at the root) of an existing regular file or
+  // directory, with its host path: 0 or a DOS error (2, 3, 15).
+  int FullName(std::string_view path, std::string& dos, std::string& host, bool& is_dir) const;
 
   // File handles. access: 0 read, 1 write, 2 both. Every call returns 0 or a DOS error.
   int Open(std::string_view path, int access, uint16_t& handle);
@@ -148,6 +151,8 @@ class DosFs {
   };
   int Locate(std::string_view path, Located& where) const;
   std::string HostPath(const Dir& dir) const;
+  // The DOS names of the directories from the root, joined by backslashes ("" at the root).
+  std::string DosPathOf(const Dir& dir) const;
   int NewHandle(int fd, uint16_t& handle);
 
 

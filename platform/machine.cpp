@@ -2,6 +2,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace pc {
 namespace {
@@ -50,9 +51,15 @@ void Machine::Interrupt(uint8_t n, Regs& r) {
     case 0x16: Int16(r); break;
     case 0x17: Int17(r); break;
     case 0x21: Int21(r); break;
+    case 0x2F: Int2F(r); break;
     case 0x33: Int33(r); break;
     default: break;  // an interrupt nobody answers returns with the registers unchanged
   }
+}
+
+void Machine::Diagnostic(const std::string& line) {
+  if (diagnostics_) diagnostics_(line);
+  else std::cerr << line << "\n";
 }
 
 void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, bda::kMemorySize); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "platform/dosfs.h"
 #include "platform/memory.h"
 #include "platform/presenter.h"
+#include "platform/print_spooler.h"
 #include "platform/printer.h"
 #include "platform/regs.h"
 #include "platform/settings.h"
@@ -93,6 +95,14 @@ class Machine {
   uint16_t DtaOffset() const { return dta_off_; }
   // LPT1 (INT 17h).
   Printer& printer() { return *printer_; }
+  // The resident PRINT spooler (INT 2Fh AH=01h), made at its first call from the settings;
+  // a test may put a substitute there first, or none (no spooler resident).
+  void SetPrintSpooler(std::unique_ptr<PrintMultiplex> spooler);
+
+  // One line for the run's standard error, about a fault outside the program (a print queue
+  // that cannot be used). Without a sink set it goes to std::cerr.
+  void SetDiagnostics(std::function<void(const std::string&)> sink) { diagnostics_ = std::move(sink); }
+  void Diagnostic(const std::string& line);
 
  private:
   void Int10(Regs& r);
@@ -100,6 +110,7 @@ class Machine {
   void Int16(Regs& r);
   void Int17(Regs& r);
   void Int21(Regs& r);
+  void Int2F(Regs& r);
   void Int33(Regs& r);
 
   Settings settings_;
@@ -113,6 +124,9 @@ class Machine {
   int beeps_ = 0;
   std::unique_ptr<DosFs> dos_;
   std::unique_ptr<Printer> printer_;
+  std::unique_ptr<PrintMultiplex> print_;
+  bool print_made_ = false;
+  std::function<void(const std::string&)> diagnostics_;
   uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
 };
 

@@ -69,6 +69,8 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
     s.cga_snow_check = c == 'Y' || c == 'T';
   }
   s.escdelay = get("ESCDELAY");
+  s.state_home = get("XDG_STATE_HOME");
+  s.home = get("HOME");
   return s;
 }
 

@@ -28,6 +28,8 @@ struct Settings {
   bool palette_vga = false;            // PC_PALETTE=vga
   bool cga_snow_check = false;         // CGASNOWCHK beginning with Y or T
   std::optional<std::string> escdelay; // ESCDELAY, milliseconds, for the terminal presenter
+  std::optional<std::string> state_home;  // XDG_STATE_HOME: where the spooler keeps its queue
+  std::optional<std::string> home;        // HOME: ~/.local/state without XDG_STATE_HOME
 
   // Reads every setting through lookup (getenv in a program, a map in a test).
   static Settings Read(const std::function<const char*(const char*)>& lookup);
