@@ -32,7 +32,7 @@ struct Cursor {
   int row, col, attr;
   bool operator==(const Cursor&) const = default;
 };
-Cursor CursorOf(Rig& rig) { return {rig.c().row, rig.c().col, rig.c().attr}; }
+Cursor CursorOf(Rig& rig) { return {ConCsrLin(rig.c()), ConPos(rig.c()), rig.c().attr}; }
 
 TEST(InitWindows, SetsTheRunsValues) {
   Rig rig;
@@ -60,8 +60,8 @@ TEST(OpenWindow, SizesTheSaveAreaAndPlacesTheCursorAndColour) {
   const WindowEntry& w = CurrentEntry(rig.c());
   EXPECT_EQ(Toolkit(rig.c()).CurrentWindow, 1);
   EXPECT_EQ(w.saved.size(), 704u);  // 11 rows of 32 cells
-  EXPECT_EQ(rig.c().row, 6);
-  EXPECT_EQ(rig.c().col, 11);
+  EXPECT_EQ(ConCsrLin(rig.c()), 6);
+  EXPECT_EQ(ConPos(rig.c()), 11);
   EXPECT_EQ(rig.c().attr, 0x1E);
   EXPECT_EQ(rig.Char(5, 10), 0xC9);
   EXPECT_EQ(rig.Attr(14, 40), 0x08);  // right shadow
@@ -85,14 +85,14 @@ TEST(OpenWindow, OverlappingShadowedWindowsCloseToTheScreenAndCursorBefore) {
   OpenWindow(rig.c(), 9, 12, 8, 50, 0x4F, 0x4E, 3, 0x07, 9, 0);
   ASSERT_EQ(Toolkit(rig.c()).CurrentWindow, 3);
   CloseWindow(rig.c());
-  EXPECT_EQ((Cursor{rig.c().row, rig.c().col, 0}), (Cursor{8, 22, 0})) << "the second window's cursor";
+  EXPECT_EQ((Cursor{ConCsrLin(rig.c()), ConPos(rig.c()), 0}), (Cursor{8, 22, 0})) << "the second window's cursor";
   EXPECT_EQ(rig.c().attr, 0x2F);
   CloseWindow(rig.c());
   EXPECT_EQ(rig.c().attr, 0x1F);
   CloseWindow(rig.c());
   EXPECT_EQ(Snapshot(rig), before);
-  EXPECT_EQ(rig.c().row, cursor.row);
-  EXPECT_EQ(rig.c().col, cursor.col);
+  EXPECT_EQ(ConCsrLin(rig.c()), cursor.row);
+  EXPECT_EQ(ConPos(rig.c()), cursor.col);
   EXPECT_EQ(rig.c().attr, Toolkit(rig.c()).WindowStack[0].attr) << "the bare screen's colour";
   for (const auto& w : Toolkit(rig.c()).WindowStack) EXPECT_TRUE(w.saved.empty());
 }
@@ -185,8 +185,8 @@ TEST(WinPrint, RelativeAndCentredPlaces) {
   PrintCentered(rig.c(), 20, 1, 80, "Middle", 0x07);
   EXPECT_EQ(rig.Row(20), std::string(36, ' ') + "Middle");  // 1 + 39 - 3 = column 37
   WinLocate(rig.c(), 3, 4);
-  EXPECT_EQ(rig.c().row, 7);
-  EXPECT_EQ(rig.c().col, 14);
+  EXPECT_EQ(ConCsrLin(rig.c()), 7);
+  EXPECT_EQ(ConPos(rig.c()), 14);
   ClearWindow(rig.c());
   EXPECT_EQ(Cells(rig, 5, 11, 19), std::string(19, ' '));
   EXPECT_EQ(rig.Char(5, 10), 0xB3);
