@@ -7,7 +7,8 @@
 
 #include "console/machine_access.h"
 #include "console/seam.h"
-#include "platform/dosfs.h"
+#include "platform/dos_codes.h"
+#include "platform/dos_rules.h"
 #include "platform/printer.h"
 
 namespace {

@@ -1,9 +1,44 @@
-// INT 21h: the DOS services the programs call, on the DOS view of the host file system.
+// INT 21h: the DOS services the programs call, on the DOS view of the host file system; the
+// searches it keeps and the disk geometry it reports.
+#include "platform/dos.h"
+
 #include <algorithm>
 
 #include "platform/machine.h"
 
 namespace pc {
+
+DiskGeometry DiskGeometryOf(const DiskSpace& d) {
+  uint64_t sector = 512, per_cluster = 1;
+  while (d.total / (sector * per_cluster) > 0xFFFF) {
+    if (per_cluster < 0x8000) per_cluster *= 2;
+    else if (sector < 0x8000) sector *= 2;
+    else break;
+  }
+  const uint64_t cluster = sector * per_cluster;
+  return {uint16_t(per_cluster), uint16_t(sector), uint16_t(std::min<uint64_t>(d.free / cluster, 0xFFFF)),
+          uint16_t(std::min<uint64_t>(d.total / cluster, 0xFFFF))};
+}
+
+
+uint32_t DosSearches::Keep(std::vector<DosEntry> entries) {
+  constexpr size_t kKept = 64;  // searches a program abandons are dropped, oldest first
+  while (searches_.size() >= kKept) searches_.erase(searches_.begin());
+  uint32_t id = next_search_++;
+  if (next_search_ == 0) next_search_ = 1;
+  searches_[id] = std::move(entries);
+  return id;
+}
+
+const DosEntry* DosSearches::Entry(uint32_t id, size_t index) {
+  auto it = searches_.find(id);
+  if (it == searches_.end()) return nullptr;
+  if (index >= it->second.size()) {
+    searches_.erase(it);
+    return nullptr;
+  }
+  return &it->second[index];
+}
 namespace {
 
 // The disk transfer area of find first and find next, 43 bytes.
@@ -172,7 +207,7 @@ void Machine::Int21(Regs& r) {
       m.SetBytes(dta_seg_, uint16_t(dta_off_ + dta::kTemplate), DosTemplate(leaf));
       m.SetByte(dta_seg_, uint16_t(dta_off_ + dta::kSearchAttr), uint8_t(r.cx));
       m.SetDword(dta_seg_, uint16_t(dta_off_ + dta::kIndex), 1);
-      m.SetDword(dta_seg_, uint16_t(dta_off_ + dta::kSearchId), dos_->KeepSearch(std::move(found)));
+      m.SetDword(dta_seg_, uint16_t(dta_off_ + dta::kSearchId), searches_.Keep(std::move(found)));
       FillEntry(m, dta_seg_, dta_off_, first);
       r.ax = 0;
       r.set_carry(false);
@@ -181,7 +216,7 @@ void Machine::Int21(Regs& r) {
     case 0x4F: {  // find next
       uint32_t index = m.Dword(dta_seg_, uint16_t(dta_off_ + dta::kIndex));
       uint32_t id = m.Dword(dta_seg_, uint16_t(dta_off_ + dta::kSearchId));
-      const DosEntry* e = dos_->SearchEntry(id, index);
+      const DosEntry* e = searches_.Entry(id, index);
       if (!e) {
         Fail(r, doserr::kNoMoreFiles);
         break;

@@ -9,6 +9,7 @@
 
 #include "platform/bios_key.h"
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/dosfs.h"
 #include "platform/memory.h"
 #include "platform/presenter.h"
@@ -123,6 +124,7 @@ class Machine {
   int border_ = 0;
   int beeps_ = 0;
   std::unique_ptr<DosFs> dos_;
+  DosSearches searches_;
   std::unique_ptr<Printer> printer_;
   std::unique_ptr<PrintMultiplex> print_;
   bool print_made_ = false;

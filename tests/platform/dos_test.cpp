@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
+#include "platform/dos.h"
 #include "platform/dos_tree.h"
 #include "platform/machine.h"
 
@@ -246,6 +247,37 @@ TEST(Lpt1, ACommandThatQuitsIsAnIoErrorNotASignal) {
   // The pipe takes bytes until the command has gone; then the write fails with EPIPE.
   for (int i = 0; i < 200000 && status == pc::lpt::kReady; ++i) status = p.Print('x');
   EXPECT_EQ(status, pc::lpt::kIoError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DosSearches, SearchesAreKeptByNumber) {
+  DosTree tree;
+  for (const char* f : {"ABC.TXT", "A.B", "AB", "ABC", "ABCD.TXT", "AXB.TXT"}) tree.File(f, "abc");
+  pc::DosFs fs{tree.root(), "/"};
+  pc::DosSearches searches;
+  std::vector<pc::DosEntry> found;
+  ASSERT_EQ(fs.Find("A*.*", 0, found), 0);
+  uint32_t id = searches.Keep(found);
+  ASSERT_NE(searches.Entry(id, 1), nullptr);
+  EXPECT_EQ(searches.Entry(id, 1)->name, "AB");
+  EXPECT_EQ(searches.Entry(id, found.size()), nullptr);
+  EXPECT_EQ(searches.Entry(id, 0), nullptr);  // dropped at its end
+  EXPECT_EQ(searches.Entry(12345, 0), nullptr);
+}
+
+TEST(DiskGeometry, TheSixteenBitFieldsCarryTheWholeDisk) {
+  constexpr uint64_t kGiB = 1ull << 30, kTiB = 1ull << 40;
+  for (uint64_t total : {uint64_t(20) << 20, 3 * kGiB, 500 * kGiB, 4 * kTiB, 60 * kTiB}) {
+    pc::DiskGeometry g = pc::DiskGeometryOf({total, total / 3});
+    const uint64_t cluster = uint64_t(g.sectors_per_cluster) * g.bytes_per_sector;
+    const uint64_t shown = cluster * g.total_clusters;
+    EXPECT_LE(shown, total) << total;
+    EXPECT_GT(shown, total - cluster) << total;  // true to within one cluster
+    EXPECT_NEAR(double(cluster * g.free_clusters), double(total / 3), double(cluster)) << total;
+  }
 }
 
 }  // namespace
