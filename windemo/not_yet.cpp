@@ -12,4 +12,3 @@ void NotAvailableYet(Console& c, const std::string& what) {
 
 void FileViewerDemo(Console& c) { NotAvailableYet(c, "The file viewer"); }
 void DosPageDemo(Console& c) { NotAvailableYet(c, "The DOS utilities page"); }
-void PaymentForm(Console& c) { NotAvailableYet(c, "The payment form"); }

@@ -48,6 +48,7 @@ void ZoomDemo(Console& c);
 // Still to come; each shows a window saying so until its own file replaces it (not_yet.cpp).
 void FileViewerDemo(Console& c);
 void DosPageDemo(Console& c);
+// The loan-payment form of "Field Input" (payment.h).
 void PaymentForm(Console& c);
 // A one-line window naming what is not available yet; it closes after a key.
 void NotAvailableYet(Console& c, const std::string& what);

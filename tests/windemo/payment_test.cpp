@@ -5,8 +5,12 @@
 
 #include <cstring>
 
+#include "console/runner.h"
+#include "platform/codepage.h"
+#include "platform/tmux_session.h"
 #include "support/test_support.h"
 #include "toolkit/windows.h"
+#include "windemo/windemo.h"
 
 namespace {
 
@@ -217,6 +221,41 @@ TEST(PaymentForm, TheCalculatorOpensOverTheFormAndEscRestoresIt) {
   Rig rig("10000{Enter}{F5}12+3{Esc}");
   RunForm(rig);
   EXPECT_EQ(Snapshot(rig), Snapshot(before));
+}
+
+// Whether the cells of row r from column col (1-based) of a screen dump show the code page 437
+// text.
+::testing::AssertionResult DumpShows(const tmuxtest::Screen& s, int r, int col, const std::string& text) {
+  std::u32string got, want;
+  for (size_t k = 0; k < text.size(); ++k) {
+    got += s.at(size_t(r - 1)).at(size_t(col - 1) + k).ch;
+    want += pc::Cp437ToUnicode(uint8_t(text[k]));
+  }
+  if (got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << r << " column " << col << " does not show \"" << text << "\"";
+}
+
+// The whole program: the title key, "Demos" on the bar, "Field Input" in its pull-down (by the
+// arrow or by its hot letter, the last of the two items beginning with "F"), then the form.
+TEST(PaymentForm, FromTheMenuToAComputedPayment) {
+  const char* ways[] = {"d{Up}{Enter}", "df", "{Right}{Right}{Right}{Down}{End}{Enter}"};
+  for (const char* way : ways) {
+    RunResult run = RunInProcess(WindemoProgram(), std::string("x{Wait:100}") + way + "10000{Enter}12{Enter}12{F2}");
+    EXPECT_EQ(run.status, kStatusScriptEnded) << way;
+    const tmuxtest::Screen s = tmuxtest::ParseDump(run.dump);
+    ASSERT_EQ(s.size(), 25u) << way;
+    EXPECT_TRUE(DumpShows(s, 5, 12, "[ Payment Calculator ]")) << way;
+    EXPECT_TRUE(DumpShows(s, 7, 28, " 10000.00")) << way;
+    EXPECT_TRUE(DumpShows(s, 8, 31, " 12.00")) << way;
+    EXPECT_TRUE(DumpShows(s, 9, 33, "12")) << way;  // being edited again
+    EXPECT_TRUE(DumpShows(s, 10, 9, "         Payment:     888.49 \xBA")) << way;
+    EXPECT_TRUE(DumpShows(s, 3, 48, "Pop Windows       ")) << way;  // the pull-down stays under it
+  }
+  // Esc closes the form and the pull-down is back as it was.
+  RunResult before = RunInProcess(WindemoProgram(), "x{Wait:100}d{Up}");
+  RunResult after = RunInProcess(WindemoProgram(), "x{Wait:100}d{Up}{Enter}10000{F5}7{Esc}{F1}x{Esc}");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(LineOf(after.dump, r), LineOf(before.dump, r)) << r;
+  for (int r = 27; r <= 51; ++r) EXPECT_EQ(LineOf(after.dump, r), LineOf(before.dump, r)) << r;
 }
 
 }  // namespace

@@ -413,11 +413,22 @@ TEST(WindemoPopZoom, TheWindowsOfBothAndTheLastingZoomDelay) {
   EXPECT_EQ(zoom.status, 0);
 }
 
-// The screen a demonstration returns to is byte for byte the one it started from.
+// A screen dump without its cursor line.
+std::string WithoutCursor(const std::string& dump) {
+  size_t at = dump.find("\ncursor ");
+  if (at == std::string::npos) return dump;
+  size_t end = dump.find('\n', at + 1);
+  return dump.substr(0, at) + (end == std::string::npos ? "" : dump.substr(end));
+}
+
+// The screen a demonstration returns to is byte for byte the one it started from. The payment
+// form's fields hide the cursor when they end, and closing a window leaves its visibility as
+// it is, so only there the cursor is left out of the comparison.
 TEST(WindemoDemos, EachReturnsToTheScreenItStartedFrom) {
   struct Case {
     std::string name, script;
     size_t before, after;
+    bool cursor = true;
   } cases[] = {
       {"frames", kToBar + "{Enter} {Esc}", 1, 3},
       {"titles", kToBar + "{Right}{Enter} {Esc}", 2, 4},
@@ -432,12 +443,16 @@ TEST(WindemoDemos, EachReturnsToTheScreenItStartedFrom) {
       {"demos pull-down", kToBar + "{Right}{Right}{Right}{Down}{Esc}{Esc}", 4, 6},
       {"file viewer", kToBar + "d{Down}{Down}{Enter} {Esc}{Esc}", 4, 6},
       {"dos page", kToBar + "d{Up}{Up}{Enter} {Esc}{Esc}", 4, 6},
-      {"payment form", kToBar + "d{Up}{Enter} {Esc}{Esc}", 3, 5},
+      {"payment form", kToBar + "d{Up}{Enter}{Esc}{Esc}{Esc}", 3, 5, false},
   };
   for (const Case& k : cases) {
     WindemoRun run = RunWindemo(k.script);
     ASSERT_GT(run.at_key.size(), k.after) << k.name;
-    EXPECT_EQ(run.at_key[k.before], run.at_key[k.after]) << k.name;
+    if (k.cursor) {
+      EXPECT_EQ(run.at_key[k.before], run.at_key[k.after]) << k.name;
+    } else {
+      EXPECT_EQ(WithoutCursor(run.at_key[k.before]), WithoutCursor(run.at_key[k.after])) << k.name;
+    }
     EXPECT_NE(run.at_key[k.after - 1], run.at_key[k.after]) << k.name << ": the demonstration showed something";
     EXPECT_EQ(run.status, 0) << k.name;
   }
@@ -526,11 +541,12 @@ TEST(WindemoLinkage, RightInTheShadowsPullDownOpensTheDemosPullDown) {
   EXPECT_EQ(run.status, kStatusScriptEnded);
 }
 
-TEST(WindemoLinkage, TheLastOfTwoHotLettersWinsAndTheMissingDemosSaySo) {
+// The hot letter "f" of "File / List Window" and "Field Input" opens the payment form: see
+// payment_test.cpp.
+TEST(WindemoLinkage, TheMissingDemosSaySo) {
   struct Case {
     std::string keys, text;
   } cases[] = {
-      {"f", "The payment form is not available yet."},  // "File / List Window" and "Field Input"
       {"{Down}{Down}{Enter}", "The file viewer is not available yet."},
       {"{Up}{Up}{Enter}", "The DOS utilities page is not available yet."},
   };
