@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/runner.h"
 #include "console/screen.h"
 #include "support/test_support.h"
 #include "toolkit/frames.h"
@@ -217,6 +218,20 @@ TEST(Frames, StyleThirteenOnTheSideOfASingleFrameJoins) {
   EXPECT_EQ(rig.Char(8, 10), 0xC3);  // ├
   EXPECT_EQ(rig.Char(8, 39), 0xB4);  // ┤
   EXPECT_EQ(rig.Char(9, 10), 0xB3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenWindow, AThirtyFirstWindowEndsAProgramWithTheErrorReport) {
+  Program p{"stack", ProgramKind::Screen, [](Console& c) {
+              InitWindows(c);
+              for (int i = 0; i <= kMaxWindows; ++i) OpenWindow(c, 2, 2 + i, 5, 20, 0x1F, 0x1F, 2, 0, 0, 0);
+            }};
+  RunResult r = RunInProcess(p, "");
+  EXPECT_EQ(r.status, kStatusError);
+  EXPECT_NE(r.dump.find("Error 9: Subscript out of range"), std::string::npos) << r.dump;
 }
 
 }  // namespace
