@@ -57,7 +57,8 @@ void WaitKeyOrEsc(Console& c) {
   }
   if (ConInkey(c) == "\x1b") {
     ConLocate(c, 24, 1);
-    Say(c, "Demo stopped at user request");
+    // Without a line end: one on row 24 would scroll the message up to row 23.
+    ConPrint(c, "Demo stopped at user request");
     ConEnd(c);
   }
 }
