@@ -18,14 +18,15 @@ void CheckRange(long v, long lo, long hi) {
   if (v < lo || v > hi) ConRaise(err::kIllegalFunctionCall);
 }
 
+// Through the BIOS scroll, so that a terminal can scroll instead of drawing the rows again.
 void ScrollPrintArea(Console& c) {
-  uint8_t* t = seam::Text(c);
-  std::memmove(t, t + pc::kCols * 2, size_t(kScrollBottom - 1) * pc::kCols * 2);
-  uint8_t* last = t + (kScrollBottom - 1) * pc::kCols * 2;
-  for (int i = 0; i < pc::kCols; ++i) {
-    last[2 * i] = ' ';
-    last[2 * i + 1] = c.attr;
-  }
+  // INT 10h function 06h: one row up, rows 1-24, the blank row in the colour set.
+  pc::Regs r;
+  r.ax = 0x0601;
+  r.bx = uint16_t(c.attr << 8);
+  r.cx = 0;
+  r.dx = uint16_t((kScrollBottom - 1) << 8 | (pc::kCols - 1));
+  seam::Interrupt(c, 0x10, r);
   ++c.scrolls;
 }
 

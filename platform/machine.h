@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bios_key.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@
 #include "platform/print_spooler.h"
 #include "platform/printer.h"
 #include "platform/regs.h"
+#include "platform/scroll.h"
 #include "platform/settings.h"
 
 namespace pc {
@@ -71,7 +73,13 @@ class Machine {
   int Border() const { return border_; }
   void SetCursor(int row0, int col0);
   void SetCursorShape(int start, int stop);
+  // INT 10h functions 06h and 07h: lines 0 blanks the window.
   void ScrollUp(int lines, uint8_t attr, int top, int left, int bottom, int right);
+  void ScrollDown(int lines, uint8_t attr, int top, int left, int bottom, int right);
+  // The scrolls since the presenter last took them, oldest first. After more than
+  // kMaxScrolls there are none until the next take: the screen changed too much for them to help.
+  static constexpr size_t kMaxScrolls = 32;
+  std::vector<ScrollEvent> TakeScrolls();
 
   // Keyboard.
   bool KeyWaiting();            // INT 16h function 01h: may take input from the presenter
@@ -107,6 +115,7 @@ class Machine {
 
  private:
   void Int10(Regs& r);
+  void Scroll(int lines, uint8_t attr, int top, int left, int bottom, int right);
   void Int12(Regs& r);
   void Int16(Regs& r);
   void Int17(Regs& r);
@@ -122,6 +131,8 @@ class Machine {
   std::deque<BiosKey> keys_;
   MouseState mouse_;
   int border_ = 0;
+  std::vector<ScrollEvent> scrolls_;
+  bool scrolls_overflow_ = false;
   int beeps_ = 0;
   std::unique_ptr<DosFs> dos_;
   DosSearches searches_;

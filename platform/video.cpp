@@ -17,22 +17,52 @@ void Machine::SetCursorShape(int start, int stop) {
 }
 
 void Machine::ScrollUp(int lines, uint8_t attr, int top, int left, int bottom, int right) {
+  Scroll(std::max(lines, 0), attr, top, left, bottom, right);
+}
+
+void Machine::ScrollDown(int lines, uint8_t attr, int top, int left, int bottom, int right) {
+  Scroll(-std::max(lines, 0), attr, top, left, bottom, right);
+}
+
+// Moves the window's rows up (lines > 0) or down (lines < 0); 0 blanks the whole window.
+void Machine::Scroll(int lines, uint8_t attr, int top, int left, int bottom, int right) {
   top = std::clamp(top, 0, kRows - 1);
   bottom = std::clamp(bottom, 0, kRows - 1);
   left = std::clamp(left, 0, kCols - 1);
   right = std::clamp(right, 0, kCols - 1);
   if (top > bottom || left > right) return;
-  int height = bottom - top + 1;
-  if (lines <= 0 || lines > height) lines = height;  // 0 blanks the whole area
+  const int height = bottom - top + 1;
+  const bool down = lines < 0;
+  int n = down ? -lines : lines;
+  if (n == 0 || n > height) n = height;
   uint8_t* t = Text();
-  size_t width = size_t(right - left + 1) * 2;
-  for (int row = top; row + lines <= bottom; ++row)
-    std::memmove(t + (row * kCols + left) * 2, t + ((row + lines) * kCols + left) * 2, width);
-  for (int row = bottom - lines + 1; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) {
-      t[(row * kCols + col) * 2] = ' ';
-      t[(row * kCols + col) * 2 + 1] = attr;
+  const size_t width = size_t(right - left + 1) * 2;
+  auto row_at = [&](int row) { return t + (row * kCols + left) * 2; };
+  if (down) {
+    for (int row = bottom; row - n >= top; --row) std::memmove(row_at(row), row_at(row - n), width);
+  } else {
+    for (int row = top; row + n <= bottom; ++row) std::memmove(row_at(row), row_at(row + n), width);
+  }
+  const int first = down ? top : bottom - n + 1;
+  for (int row = first; row < first + n; ++row)
+    for (int col = 0; col <= right - left; ++col) {
+      row_at(row)[col * 2] = ' ';
+      row_at(row)[col * 2 + 1] = attr;
     }
+  if (scrolls_overflow_) return;
+  if (scrolls_.size() >= kMaxScrolls) {
+    scrolls_.clear();
+    scrolls_overflow_ = true;
+    return;
+  }
+  scrolls_.push_back({top, bottom, left, right, down ? -n : n, attr});
+}
+
+std::vector<ScrollEvent> Machine::TakeScrolls() {
+  std::vector<ScrollEvent> taken;
+  taken.swap(scrolls_);
+  scrolls_overflow_ = false;
+  return taken;
 }
 
 void Machine::Int10(Regs& r) {
@@ -47,6 +77,7 @@ void Machine::Int10(Regs& r) {
       r.set_cl(uint8_t(CursorStop()));
       break;
     case 0x06: ScrollUp(r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl()); break;
+    case 0x07: ScrollDown(r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl()); break;
     case 0x0B:
       if (r.bh() == 0) border_ = r.bl() & 0x0F;
       break;

@@ -1,12 +1,25 @@
 // Cell encoder: the change from one frame of the PC screen to the next as terminal bytes.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/scroll.h"
 
 namespace pc::term {
+
+// A terminfo string that takes one or two numbers, as the text around them: With(a) is
+// before, a + add, after; With(a, b) puts between and b + add after a.
+struct NumberCap {
+  std::string before, between, after;
+  int add = 0;
+  bool present = false;
+  std::string With(int a) const;
+  std::string With(int a, int b) const;
+};
 
 // What the terminal can do, as far as drawing needs it.
 struct TermCaps {
@@ -17,6 +30,18 @@ struct TermCaps {
   std::string acs_on = "\x1b(0", acs_off = "\x1b(B";
   std::string cursor_hide = "\x1b[?25l", cursor_show = "\x1b[?25h";
   std::string cursor_block, cursor_underline;  // empty: the shape cannot be set
+  // Erasing and repeating. Erases fill in the current background only when bce is set.
+  bool bce = false;
+  std::string clear;         // clear the screen, cursor to the top left
+  std::string erase_line;    // erase to the end of the line
+  NumberCap erase_cells;     // erase n cells from the cursor, which stays
+  NumberCap repeat;          // repeat the character just written n more times
+  // Scrolling: a scroll region and line feeds (reverse index), or deleted and inserted lines.
+  NumberCap scroll_region;   // rows top, bottom (0-based); the cursor is not known after it
+  std::string scroll_up, scroll_down;  // at the region's bottom, or top row
+  NumberCap scroll_up_n, scroll_down_n;
+  std::string delete_row, insert_row;
+  NumberCap delete_rows, insert_rows;
 };
 
 // One picture of the PC's screen: the 80 x 25 cells of video memory and the cursor.
@@ -29,8 +54,11 @@ struct Frame {
   bool operator==(const Frame&) const = default;
 };
 
-// Keeps what the terminal shows and writes only the runs of cells that changed, with the
-// fewest colour changes and cursor moves it finds; the cursor is hidden while cells change.
+// Keeps what the terminal shows and writes only the cells that changed: the BIOS scrolls as
+// terminal scrolls where whole rows moved, runs of blanks as erases where the terminal erases
+// in the current colour, repeated characters as a repeat, the fewest colour changes and
+// cursor moves it finds. The cursor is hidden while a frame moves it over cells it changes.
+// Where two ways are possible the frame is encoded both ways and the shorter is kept.
 class CellEncoder {
  public:
   explicit CellEncoder(TermCaps caps);
@@ -39,15 +67,19 @@ class CellEncoder {
   void Resize(int rows, int cols);
   // The terminal's contents are unknown: the next frame clears it and draws every cell.
   void Invalidate();
-  // Appends the bytes that turn what the terminal shows into f.
-  void Encode(const Frame& f, std::string& out);
+  // Appends the bytes that turn what the terminal shows into f; scrolls are the BIOS scrolls
+  // made since the last frame, oldest first.
+  void Encode(const Frame& f, std::span<const ScrollEvent> scrolls, std::string& out);
+  void Encode(const Frame& f, std::string& out) { Encode(f, {}, out); }
 
   // The rows 0..last_row of f as lines for the normal screen, each ending in CR LF.
   std::string RowsForExit(const Frame& f, int last_row) const;
+  // What gives the terminal its whole screen back as scroll region; empty when it has it.
+  std::string RegionReset() const;
 
   int shown_rows() const { return shown_rows_; }
   int shown_cols() const { return shown_cols_; }
-  int cells_written() const { return cells_written_; }  // in the last Encode
+  int cells_written() const { return st_.cells_written; }  // in the last Encode
   std::string Notice() const;
 
  private:
@@ -56,27 +88,56 @@ class CellEncoder {
     bool bold = false, blink = false, underline = false;
     bool operator==(const Pen&) const = default;
   };
+  // Everything that changes as bytes are written: copied to encode a frame two ways.
+  struct State {
+    Frame last;                           // what the terminal shows
+    std::bitset<kRows * kCols> unknown;   // cells whose look on the terminal is not known
+    bool invalid = true;
+    bool pen_known = false;
+    Pen pen;
+    bool graphics = false;     // the DEC graphics set is selected
+    int row = -1, col = -1;    // the terminal's cursor; -1 when not known
+    bool cursor_shown = true;
+    int shape = -1;            // 0 underline, 1 block, -1 not known
+    int region_top = -1, region_bottom = -1;  // the scroll region; -1 when not known
+    int cells_written = 0;
+    bool moved = false;        // this frame moved the cursor or changed cells away from it
+  };
+  struct Way {
+    bool scrolls = false;      // the frame's scrolls as terminal scrolls
+    bool clear = false;        // clear the screen in the commonest blank colour first
+  };
+
   Pen PenFor(uint8_t attr, bool mono) const;
+  bool Blank(uint8_t ch, uint8_t attr, bool mono) const;
+  bool SameLook(const uint8_t* a, const uint8_t* b, bool mono) const;
+  bool PenFits(uint8_t ch, uint8_t attr, bool mono) const;
   void SetPen(const Pen& p, std::string& out);
+  void SetErasePen(uint8_t attr, bool mono, std::string& out);
   void AppendColor(std::string& sgr, uint8_t dos, bool background) const;
   // The bytes of one character; sets whether it needs the DEC graphics set.
   void Glyph(uint8_t ch, std::string& bytes, bool& graphics) const;
   void PutCell(uint8_t ch, uint8_t attr, bool mono, std::string& out);
+  std::string MoveText(int row, int col) const;
   void MoveTo(int row, int col, std::string& out);
-  void HideCursor(std::string& out);
+  bool RelativeRowsOk(int from, int to) const;
+
+  void EncodeWay(const Frame& f, std::span<const ScrollEvent> scrolls, Way way, std::string& out);
+  void ClearScreen(const Frame& f, bool coloured, std::string& out);
+  void TerminalScroll(const ScrollEvent& s, bool mono, std::string& out);
+  void DrawRow(const Frame& f, int r, std::string& out);
+  // Blanks of one colour from column c: erased, or written as a repeat. Returns the column
+  // after the cells done, or c when writing them is as cheap.
+  int EraseRun(const Frame& f, int r, int c, std::string& out);
+  int RepeatRun(const Frame& f, int r, int c, std::string& out);
+  bool Changed(const Frame& f, int r, int c) const;
+  void Know(const Frame& f, int r, int c);
+  void FinishFrame(const Frame& f, std::string& body, std::string& out);
 
   TermCaps caps_;
   int term_rows_ = kRows, term_cols_ = kCols;
   int shown_rows_ = kRows, shown_cols_ = kCols;
-  Frame last_;
-  bool invalid_ = true;
-  bool pen_known_ = false;
-  Pen pen_;
-  bool graphics_ = false;     // the DEC graphics set is selected
-  int row_ = -1, col_ = -1;   // the terminal's cursor; -1 when not known
-  bool cursor_shown_ = true;
-  int shape_ = -1;            // 0 underline, 1 block, -1 not known
-  int cells_written_ = 0;
+  State st_;
 };
 
 }  // namespace pc::term

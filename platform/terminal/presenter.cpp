@@ -84,11 +84,14 @@ void TerminalPresenter::Draw(Machine& m) {
     motion_reports_ = true;
   }
   Frame f = FrameOf(m);
+  std::vector<ScrollEvent> scrolls = m.TakeScrolls();
   last_draw_ms_ = NowMs();
   if (drawn_ && f == shown_) return;
   active_ = true;
   out_.clear();
-  encoder_.Encode(f, out_);
+  encoder_.Encode(f, scrolls, out_);
+  // Set before the bytes go out, so that a signal never finds a scroll region without its reset.
+  tty_.SetUndo(encoder_.RegionReset());
   tty_.Write(out_);
   shown_ = f;
   drawn_ = true;

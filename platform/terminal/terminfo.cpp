@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "platform/keyscript.h"
@@ -39,6 +40,51 @@ std::string NoPadding(std::string s) {
   return s;
 }
 
+// A string with numbers filled in by tparm (nullptr: not of that form).
+std::string Filled(const std::string& cap, long a, long b = 0) {
+  char* s = tparm(cap.c_str(), a, b, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+  return s ? NoPadding(s) : std::string();
+}
+
+// The form of a string that takes one number (two when two is set): the text before, between
+// and after the numbers and what is added to them, checked against tparm for every number
+// the screen needs. Not present when the string is missing or not of that form.
+NumberCap NumberForm(const std::function<std::string(int, int)>& fill, bool two, const std::string& lead = {}) {
+  NumberCap form;
+  std::string probe = fill(1000, 3000);
+  if (probe.compare(0, lead.size(), lead) != 0) return form;
+  probe.erase(0, lead.size());
+  size_t at = probe.find_first_of("0123456789");
+  if (at == std::string::npos) return form;
+  size_t end = probe.find_first_not_of("0123456789", at);
+  if (end == std::string::npos) end = probe.size();
+  form.before = probe.substr(0, at);
+  form.add = std::atoi(probe.substr(at, end - at).c_str()) - 1000;
+  std::string rest = probe.substr(end);
+  if (two) {
+    size_t at2 = rest.find_first_of("0123456789");
+    if (at2 == std::string::npos) return NumberCap{};
+    size_t end2 = rest.find_first_not_of("0123456789", at2);
+    if (end2 == std::string::npos) end2 = rest.size();
+    if (std::atoi(rest.substr(at2, end2 - at2).c_str()) - 3000 != form.add) return NumberCap{};
+    form.between = rest.substr(0, at2);
+    rest = rest.substr(end2);
+  }
+  form.after = rest;
+  for (int a = two ? 0 : 1; a <= (two ? kRows - 1 : kCols); ++a)
+    for (int b = two ? a : 0; b <= (two ? kRows - 1 : 0); ++b) {
+      std::string want = lead + (two ? form.With(a, b) : form.With(a));
+      if (fill(a, b) != want) return NumberCap{};
+    }
+  form.present = true;
+  return form;
+}
+
+NumberCap NumberForm(const std::string& cap, bool two) {
+  if (cap.empty()) return {};
+  return NumberForm([&](int a, int b) { return Filled(cap, a, b); }, two);
+}
+
 bool DirectColour() {
   const char* ct = std::getenv("COLORTERM");
   if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0)) return true;
@@ -71,6 +117,27 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   } else {
     caps.acs = {};
   }
+  caps.bce = Flag("bce");
+  caps.clear = NoPadding(Str("clear"));
+  caps.erase_line = NoPadding(Str("el"));
+  caps.erase_cells = NumberForm(Str("ech"), false);
+  // rep takes the character and the count: the form kept is what follows the character,
+  // counting the repeats after it (the character is written just before).
+  // rep takes the character and how many: the form kept is what follows the character, with
+  // the number of repeats after it (the character itself is written just before).
+  if (std::string rep = Str("rep"); !rep.empty() && Filled(rep, 'X', 1).starts_with("X")) {
+    caps.repeat = NumberForm([&](int n, int) { return Filled(rep, 'X', n); }, false, "X");
+    caps.repeat.add += 1;  // k more of the character is a count of k + 1
+  }
+  caps.scroll_region = NumberForm(Str("csr"), true);
+  caps.scroll_up = NoPadding(Str("ind"));
+  caps.scroll_down = NoPadding(Str("ri"));
+  caps.scroll_up_n = NumberForm(Str("indn"), false);
+  caps.scroll_down_n = NumberForm(Str("rin"), false);
+  caps.delete_row = NoPadding(Str("dl1"));
+  caps.insert_row = NoPadding(Str("il1"));
+  caps.delete_rows = NumberForm(Str("dl"), false);
+  caps.insert_rows = NumberForm(Str("il"), false);
   if (std::string s = Str("civis"); !s.empty()) caps.cursor_hide = NoPadding(s);
   if (std::string s = Str("cnorm"); !s.empty()) caps.cursor_show = NoPadding(s);
   std::string reset_shape;

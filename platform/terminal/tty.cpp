@@ -26,6 +26,8 @@ struct Tty::Shared {
   termios saved{}, raw{};
   std::string exit_text[2];
   std::atomic<int> exit_index{0};
+  std::string undo[2];
+  std::atomic<int> undo_index{0};
   volatile sig_atomic_t taken = 0;
   volatile sig_atomic_t stopped = 0;   // given back for a stop, not yet taken again
   volatile sig_atomic_t resized = 0;
@@ -94,8 +96,14 @@ void ReleaseStderr(Tty::Shared* s) {
   s->stderr_held = s->stderr_saved = -1;
 }
 
-void Restore(Tty::Shared* s, bool with_exit_text) {
+void WriteUndoAndLeave(Tty::Shared* s) {
+  const std::string& u = s->undo[s->undo_index.load()];
+  WriteAll(s->out, u.data(), u.size());
   WriteAll(s->out, s->leave.data(), s->leave.size());
+}
+
+void Restore(Tty::Shared* s, bool with_exit_text) {
+  WriteUndoAndLeave(s);
   if (with_exit_text) {
     const std::string& t = s->exit_text[s->exit_index.load()];
     WriteAll(s->out, t.data(), t.size());
@@ -215,7 +223,7 @@ bool Tty::Take() {
 void Tty::GiveBack(std::string_view after) {
   if (g_active.load() != s_.get()) return;
   if (s_->taken) {
-    WriteAll(s_->out, s_->leave.data(), s_->leave.size());
+    WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
     ::tcsetattr(s_->in, TCSADRAIN, &s_->saved);
     s_->taken = 0;
@@ -255,6 +263,13 @@ void Tty::SetExitText(std::string text) {
   int next = 1 - s_->exit_index.load();
   s_->exit_text[next] = std::move(text);
   s_->exit_index.store(next);
+}
+
+void Tty::SetUndo(std::string text) {
+  int now = s_->undo_index.load();
+  if (s_->undo[now] == text) return;
+  s_->undo[1 - now] = std::move(text);
+  s_->undo_index.store(1 - now);
 }
 
 bool Tty::TakeResized() {

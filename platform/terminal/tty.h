@@ -29,6 +29,9 @@ class Tty {
 
   // What a fatal signal writes on the normal screen after the modes are off.
   void SetExitText(std::string text);
+  // What undoes the drawing's own lasting state (a scroll region), written before the leave
+  // string on every give back: the end, a fatal signal, a stop.
+  void SetUndo(std::string text);
   // Whether the terminal was resized since the last call.
   bool TakeResized();
   // Whether the program was stopped and continued since the last call; the terminal is

@@ -105,16 +105,17 @@ TEST(TmuxResize, SmallerShowsWhatFitsAndLargerRedrawsAll) {
   ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
   s.Tmux("resize-window -t t -x 60 -y 20");
   ASSERT_TRUE(s.WaitFor("Terminal is 60 x 20, the screen 80 x 25: showing what fits")) << s.Text();
-  tmuxtest::Screen small = s.Capture();
+  tmuxtest::Screen small = s.CaptureGrid();
   ASSERT_EQ(small.size(), 20u);
   for (size_t r = 0; r < 19; ++r)
     for (size_t c = 0; c < 60; ++c) {
-      ASSERT_EQ(small[r][c].ch, want[r][c].ch) << "row " << r + 1 << " col " << c + 1;
-      ASSERT_EQ(small[r][c].attr, want[r][c].attr) << "row " << r + 1 << " col " << c + 1;
+      ASSERT_TRUE(tmuxtest::SameCell(small[r][c], want[r][c]))
+          << "row " << r + 1 << " col " << c + 1 << ": U+" << std::hex << uint32_t(small[r][c].ch) << " attr "
+          << small[r][c].attr << ", want U+" << uint32_t(want[r][c].ch) << " attr " << want[r][c].attr;
     }
   s.Tmux("resize-window -t t -x 80 -y 25");
   for (int i = 0; i < 100 && s.Text().find("showing what fits") != std::string::npos; ++i) usleep(20000);
-  tmuxtest::ExpectSameScreen(s.Capture(), want, "after the resize");
+  tmuxtest::ExpectSameScreen(s.CaptureGrid(), want, "after the resize");
 }
 
 TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,6 +69,7 @@ class Session {
                      " >/dev/null 2>&1") == 0;
   }
   ~Session() {
+    viewer_.reset();
     Tmux("kill-server");
     RunCommand("rm -rf " + Quote(dir_));
   }
@@ -129,8 +131,25 @@ class Session {
     return found;
   }
 
-  // The pane's screen: characters, and colours turned back into DOS attributes.
-  Screen Capture() { return ParseCapture(Tmux("capture-pane -p -e -N -t t")); }
+  // The pane's screen as tmux keeps it: characters, and colours turned back into DOS
+  // attributes. tmux leaves out the colour of erased cells at the end of a row.
+  Screen CaptureGrid() { return ParseCapture(Tmux("capture-pane -p -e -N -t t")); }
+  // The pane's screen as a terminal attached to it shows it: a client of this server runs in a
+  // pane of a second server whose terminal erases in no colour, so that every cell is written
+  // there, erased ones included. Waits until the client shows the pane's text.
+  Screen Capture() {
+    if (!viewer_) {
+      viewer_ = std::make_unique<Session>("env -u TMUX tmux -u -S " + Quote(socket_) + " attach -t t", "screen");
+    }
+    std::string want = Text(), shown;
+    for (int i = 0; i < 250; ++i) {
+      shown = viewer_->Text();
+      if (shown == want) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      want = Text();
+    }
+    return ParseCapture(viewer_->Tmux("capture-pane -p -e -N -t t"));
+  }
 
   static Screen ParseCapture(const std::string& text) {
     static constexpr int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -192,6 +211,7 @@ class Session {
  private:
   std::string dir_, socket_;
   bool ok_ = false;
+  std::unique_ptr<Session> viewer_;
 };
 
 // A headless screen dump (PC_SCREEN) as cells.
@@ -222,6 +242,14 @@ inline Screen ParseDump(const std::string& dump) {
   return screen;
 }
 
+// Whether a captured cell shows what the wanted one does: a blank is a blank whatever code
+// stands for it, and shows only its background (a terminal erases with the background alone).
+inline bool SameCell(const Cell& got, const Cell& want) {
+  auto blank = [](char32_t ch) { return ch == U' ' || ch == U'\u00A0' || ch == 0; };
+  if (blank(got.ch) && blank(want.ch)) return (got.attr & 0x70) == (want.attr & 0x70);
+  return got.ch == want.ch && got.attr == want.attr;
+}
+
 // Compares two screens cell by cell; the failures name the first differing cells.
 inline void ExpectSameScreen(const Screen& got, const Screen& want, const std::string& what) {
   ASSERT_EQ(want.size(), 25u) << what;
@@ -232,9 +260,7 @@ inline void ExpectSameScreen(const Screen& got, const Screen& want, const std::s
     for (size_t c = 0; c < 80; ++c) {
       Cell g = c < got[r].size() ? got[r][c] : Cell{};
       const Cell& w = want[r][c];
-      // A blank is a blank, whatever code stands for it.
-      bool same_char = g.ch == w.ch || ((g.ch == U' ' || g.ch == U'\u00A0') && (w.ch == U' ' || w.ch == U'\u00A0'));
-      if ((!same_char || g.attr != w.attr) && ++differ <= 5)
+      if (!SameCell(g, w) && ++differ <= 5)
         ADD_FAILURE() << what << ": row " << r + 1 << " col " << c + 1 << ": got U+" << std::hex << uint32_t(g.ch)
                       << " attr " << g.attr << ", want U+" << uint32_t(w.ch) << " attr " << w.attr;
     }
