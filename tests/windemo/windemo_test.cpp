@@ -340,6 +340,17 @@ TEST(WindemoBar, DownOnFramesOrTitlesDoesNothing) {
   EXPECT_EQ(AttrAt(run.Key(3), 1, 23), 0x07);
 }
 
+// Keys the menus do not know change nothing, on the bar and in a pull-down.
+TEST(WindemoBar, UnknownKeysAreIgnored) {
+  for (const std::string& menu : {std::string(""), std::string("s"), std::string("d")}) {
+    WindemoRun run = RunWindemo(kToBar + menu + "{F5}x{Tab}{PgDn}{Ins}{Alt+X}1{Esc}");
+    const size_t first = menu.empty() ? 1 : 2;
+    ASSERT_EQ(run.at_key.size(), first + 8) << menu;
+    for (size_t i = first + 1; i < run.at_key.size(); ++i) EXPECT_EQ(run.at_key[i], run.at_key[first]) << menu << " key " << i;
+    EXPECT_EQ(run.status, menu.empty() ? 0 : kStatusScriptEnded) << menu;
+  }
+}
+
 // ---- Demonstrations ---------------------------------------------------------------------------
 
 TEST(WindemoFrames, EveryWindowWhereItsTableSaysAndAllGoneAfter) {

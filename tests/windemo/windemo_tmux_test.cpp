@@ -91,4 +91,22 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   EXPECT_EQ(s.Format("#{mouse_any_flag} #{alternate_on} #{cursor_flag}"), "0 0 1");
 }
 
+// A terminal smaller than the screen still runs the menus.
+TEST(WindemoTmux, ASmallTerminalStillRunsTheMenus) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  Session s("env -u PC_KEYS -u PC_SCREEN " + tmuxtest::Quote(WindemoPath()));
+  ASSERT_TRUE(s.ok());
+  s.Tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
+  s.Keys("x");
+  ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+  Settle();
+  s.Keys("Right Enter");
+  ASSERT_TRUE(s.WaitFor("Titles may be placed")) << s.Text();
+  s.Keys("Space");
+  ASSERT_TRUE(WaitGone(s, "Titles may be placed")) << s.Text();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitFor("exit 0", 8)) << s.Text();
+}
+
 }  // namespace
