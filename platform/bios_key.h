@@ -1,6 +1,9 @@
-// A key as the BIOS reports it, and the scan codes of the keys the programs name.
+// A key as the BIOS reports it, the scan codes of the keys the programs name, and the keys of
+// typed characters and of key names.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace pc {
 
@@ -21,5 +24,10 @@ struct BiosKey {
   uint16_t word() const { return uint16_t(scan << 8 | ascii); }
   bool operator==(const BiosKey&) const = default;
 };
+
+// The BIOS key for a typed code page 437 character (US layout scan codes).
+BiosKey KeyForChar(uint8_t ch);
+// The BIOS key for a key name such as "F1", "Ctrl+Left" or "Alt+X"; nullopt when unknown.
+std::optional<BiosKey> KeyForName(std::string_view name);
 
 }  // namespace pc

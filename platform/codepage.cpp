@@ -111,4 +111,38 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+uint8_t UnicodeToCp437(char32_t c) {
+  for (int code = 128; code < 256; ++code)
+    if (kCp437[code] == c) return uint8_t(code);
+  for (int code = 1; code < 32; ++code)
+    if (kCp437[code] == c) return uint8_t(code);
+  return 0;
+}
+
+Utf8 DecodeUtf8(std::string_view s, char32_t& c, size_t& length) {
+  const uint8_t b = uint8_t(s[0]);
+  if (b < 0x80) {
+    c = b;
+    length = 1;
+    return Utf8::kDone;
+  }
+  const size_t len = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+  if (len == 0) {
+    length = 1;
+    return Utf8::kBad;
+  }
+  if (s.size() < len) return Utf8::kShort;
+  c = b & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    uint8_t cont = uint8_t(s[k]);
+    if ((cont & 0xC0) != 0x80) {
+      length = k;
+      return Utf8::kBad;
+    }
+    c = c << 6 | (cont & 0x3F);
+  }
+  length = len;
+  return Utf8::kDone;
+}
+
 }  // namespace pc

@@ -29,9 +29,4 @@ class KeyScriptError : public std::runtime_error {
 std::vector<ScriptEvent> ParseKeyScript(std::string_view script);
 bool UsesMouse(const std::vector<ScriptEvent>& events);
 
-// The BIOS key for a typed code page 437 character (US layout scan codes).
-BiosKey KeyForChar(uint8_t ch);
-// The BIOS key for a key name such as "F1", "Ctrl+Left" or "Alt+X"; nullopt when unknown.
-std::optional<BiosKey> KeyForName(std::string_view name);
-
 }  // namespace pc

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/codepage.h"
-#include "platform/keyscript.h"
+#include "platform/bios_key.h"
 
 namespace pc::term {
 namespace {
@@ -177,14 +177,7 @@ std::vector<int> Params(std::string_view p) {
 
 }  // namespace
 
-uint8_t Cp437ForTyped(char32_t c) {
-  if (c < 0x80) return uint8_t(c);
-  for (int code = 128; code < 256; ++code)
-    if (Cp437ToUnicode(uint8_t(code)) == c) return uint8_t(code);
-  for (int code = 1; code < 32; ++code)
-    if (Cp437ToUnicode(uint8_t(code)) == c) return uint8_t(code);
-  return 0;
-}
+uint8_t Cp437ForTyped(char32_t c) { return c < 0x80 ? uint8_t(c) : UnicodeToCp437(c); }
 
 void KeyDecoder::AddSequence(std::string sequence, BiosKey key) {
   if (sequence.size() < 2 || sequence[0] != kEsc) return;  // single bytes are decoded as typed
@@ -303,14 +296,12 @@ size_t KeyDecoder::ParsePlain(std::string_view s, bool final, std::vector<InputE
     if (uint8_t code = Cp437ForTyped(b)) Key(out, BiosKey{code, 0});
     return 1;
   }
-  size_t len = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-  if (len == 0 || b >= 0xF8) return 1;  // a stray continuation byte
-  if (s.size() < len) return final ? s.size() : 0;
-  char32_t c = b & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    uint8_t cont = uint8_t(s[k]);
-    if ((cont & 0xC0) != 0x80) return k;
-    c = c << 6 | (cont & 0x3F);
+  char32_t c = 0;
+  size_t len = 0;
+  switch (DecodeUtf8(s, c, len)) {
+    case Utf8::kShort: return final ? s.size() : 0;
+    case Utf8::kBad: return len;  // a stray byte, or the bytes before the one that breaks it
+    case Utf8::kDone: break;
   }
   if (uint8_t code = Cp437ForTyped(c)) Key(out, BiosKey{code, 0});
   return len;

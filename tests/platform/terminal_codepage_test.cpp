@@ -1,4 +1,5 @@
-// Code page 437 as the terminal shows it: Unicode glyphs, ASCII look-alikes, DEC line graphics.
+// Code page 437 as the terminal shows it (Unicode glyphs, ASCII look-alikes, DEC line graphics)
+// and typed UTF-8 decoded to it.
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
@@ -26,6 +27,50 @@ TEST(TerminalCodePage, EveryLookAlikeIsPrintableAscii) {
     EXPECT_GE(a, 0x20) << code;
     EXPECT_LE(a, 0x7E) << code;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecodeUtf8, CharactersShortAndBrokenSequences) {
+  struct Case {
+    std::string bytes;
+    pc::Utf8 result;
+    char32_t c;
+    size_t length;
+  } cases[] = {
+      {"A", pc::Utf8::kDone, U'A', 1},
+      {"\xC3\xA9x", pc::Utf8::kDone, U'é', 2},
+      {"\xE2\x95\x90", pc::Utf8::kDone, U'═', 3},
+      {"\xF0\x9F\x98\x80", pc::Utf8::kDone, U'😀', 4},
+      {"\xE2\x95", pc::Utf8::kShort, 0, 0},
+      {"\xE2" "A", pc::Utf8::kShort, 0, 0},  // too short to say yet
+      {"\xE2" "AB", pc::Utf8::kBad, 0, 1},
+      {"\xF0\x9F" "A!", pc::Utf8::kBad, 0, 2},
+      {"\x80", pc::Utf8::kBad, 0, 1},
+      {"\xF8\x80\x80\x80", pc::Utf8::kBad, 0, 1},
+  };
+  for (const Case& k : cases) {
+    char32_t c = 0;
+    size_t length = 0;
+    EXPECT_EQ(pc::DecodeUtf8(k.bytes, c, length), k.result) << k.bytes;
+    if (k.result == pc::Utf8::kDone) {
+      EXPECT_EQ(c, k.c) << k.bytes;
+    }
+    if (k.result != pc::Utf8::kShort) {
+      EXPECT_EQ(length, k.length) << k.bytes;
+    }
+  }
+}
+
+TEST(UnicodeToCp437, EveryCodeAboveAsciiAndTheGraphicsBelowIt) {
+  for (int code = 1; code < 256; ++code) {
+    if (code >= 32 && code < 128) continue;
+    EXPECT_EQ(pc::UnicodeToCp437(pc::Cp437ToUnicode(uint8_t(code))), code) << code;
+  }
+  EXPECT_EQ(pc::UnicodeToCp437(U'€'), 0);
+  EXPECT_EQ(pc::UnicodeToCp437(U'A'), 0);  // ASCII is not looked up
 }
 
 }  // namespace
