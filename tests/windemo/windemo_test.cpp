@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -421,6 +422,15 @@ TEST(WindemoPopZoom, TheWindowsOfBothAndTheLastingZoomDelay) {
   tmuxtest::ExpectSameScreen(zoom.Key(4), model, "zoom");
   EXPECT_EQ(zoom.at_key[3], zoom.at_key[5]);
   EXPECT_EQ(zoom.zoom_delay, 30000);
+  // The last window grew in steps that each were shown: its top edge on rows 11 to 8 first.
+  std::set<int> growing_tops;
+  for (const std::string& d : zoom.at_pause) {
+    const Screen s = tmuxtest::ParseDump(d);
+    for (int r = 8; r <= 12; ++r)
+      for (int col = 21; col <= 39; ++col)
+        if (Text(s, r, col, 1) == "╔" && AttrAt(s, r, col) == 0x4E) growing_tops.insert(r);
+  }
+  EXPECT_EQ(growing_tops, (std::set<int>{8, 9, 10, 11}));
   EXPECT_EQ(zoom.status, 0);
 }
 
