@@ -1,8 +1,11 @@
 // Running a program: settings, presenter choice, command tail, errors and exit status.
 #include "console/runner.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "console/files.h"
 #include "console/screen.h"
+#include "console/std_output.h"
 #include "console/traps.h"
 #include "platform/headless.h"
 #include "platform/line_presenter.h"
@@ -46,6 +50,28 @@ void ReportError(pc::Machine& m, Console& c, pc::Presenter& presenter, const Con
   m.SetPresenter(&presenter);
 }
 
+// Why a screen program in a terminal cannot run there, and what to do.
+std::string NoTerminalText(const pc::Settings& settings) {
+  std::string what = settings.term && !settings.term->empty()
+                         ? "the terminal type TERM=" + *settings.term + " cannot draw the screen"
+                         : "TERM is not set, so the terminal's type is not known";
+  return what + "; set TERM to the terminal's type (for example TERM=xterm-256color), or give the "
+                "keys in PC_KEYS to run without the terminal";
+}
+
+// A standard descriptor that is closed at start gets /dev/null, so no file the program opens
+// takes its number; stdout gets it read-only, so what is printed fails as on the closed one.
+void KeepStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
         RunIo& io) {
   std::string tail;
@@ -60,7 +86,13 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   if (program.kind == ProgramKind::Line) {
     presenter = std::make_unique<pc::LinePresenter>(io.out);
   } else {
-    if (io.try_terminal && !settings.keys) presenter = pc::MakeTerminalPresenter(settings);
+    if (io.try_terminal && !settings.keys) {
+      presenter = pc::MakeTerminalPresenter(settings);
+      if (!presenter) {
+        io.err << program.name << ": " << NoTerminalText(settings) << "\n";
+        return kStatusBadStart;
+      }
+    }
     if (!presenter) {
       std::string script = settings.keys ? *settings.keys : io.script.value_or("");
       std::vector<pc::ScriptEvent> events;
@@ -147,15 +179,23 @@ int RunMain(const Program& program, int argc, char** argv) {
     std::cerr << program.name << ": " << e.what() << "\n";
     return kStatusBadStart;
   }
+  KeepStandardDescriptors();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  RunIo io{std::cout, std::cerr, std::nullopt, false, {}};
+  StdOutput stdout_buffer(STDOUT_FILENO);
+  std::ostream out(&stdout_buffer);
+  RunIo io{out, std::cerr, std::nullopt, false, {}};
   if (program.kind == ProgramKind::Screen && !settings.keys) {
     // A terminal at both ends gets the terminal presenter; otherwise stdin is the key script.
     io.try_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     if (!io.try_terminal) io.script = std::string(std::istreambuf_iterator<char>(std::cin), {});
   }
   int status = Run(program, settings, args, io);
-  std::cout.flush();
+  out.flush();
+  // Output that could not be written is not lost in silence.
+  if (int e = stdout_buffer.error()) {
+    std::cerr << program.name << ": write error: " << std::strerror(e) << "\n";
+    if (status == 0) status = kStatusError;
+  }
   return status;
 }
 

@@ -142,7 +142,8 @@ int DosFs::Find(std::string_view spec, uint8_t mask, std::vector<DosEntry>& foun
   if (int e = Locate(spec, where)) return e;
   const std::string dir_path = HostPath(where.dir);
   std::vector<HostEntry> list;
-  if (!ListHostDir(dir_path, list)) return doserr::kPathNotFound;
+  // A directory that is there but may not be read is an access error, not a missing path.
+  if (!ListHostDir(dir_path, list)) return errno == EACCES ? doserr::kAccessDenied : doserr::kPathNotFound;
   if (mask == dosattr::kVolume || where.leaf.empty()) return doserr::kFileNotFound;
 
   std::vector<DosEntry> dots;  // "." and "..", in every directory but the root

@@ -37,7 +37,7 @@ class DosFs {
   int ChangeDir(std::string_view path);
 
   // The entries a search for spec with the attribute mask returns, in DOS order: 0 or a DOS
-  // error (2 no match, 3 no such directory, 15 another drive).
+  // error (2 no match, 3 no such directory, 5 a directory that may not be read, 15 another drive).
   int Find(std::string_view spec, uint8_t mask, std::vector<DosEntry>& found) const;
   // The host path of an existing regular file or directory: 0 or a DOS error.
   int Resolve(std::string_view path, std::string& host) const;

@@ -1,7 +1,12 @@
 // Parsing and checking of the PC_... settings.
 #include "platform/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace pc {
@@ -16,6 +21,34 @@ std::string Lower(std::string s) {
   throw SettingsError(std::string(name) + "=" + value + " is not a known value; allowed: " + allowed);
 }
 
+// A host directory that must exist: PC_DRIVE_C.
+void CheckDirectory(const char* name, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    throw SettingsError(std::string(name) + "=" + path + ": " + std::strerror(errno) + "; it must name a host directory");
+  if (!S_ISDIR(st.st_mode))
+    throw SettingsError(std::string(name) + "=" + path + " is not a directory; it must name a host directory");
+}
+
+// A file the program will write at its end, checked now so that nothing is lost then: PC_SCREEN.
+void CheckWritableFile(const char* name, const std::string& path) {
+  auto refuse = [&](const std::string& why) {
+    throw SettingsError(std::string(name) + "=" + path + " cannot be written: " + why);
+  };
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) refuse("it is a directory");
+    if (access(path.c_str(), W_OK) != 0) refuse(std::strerror(errno));
+    return;
+  }
+  if (errno != ENOENT) refuse(std::strerror(errno));
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &st) != 0) refuse(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) refuse(dir + " is not a directory");
+  if (access(dir.c_str(), W_OK | X_OK) != 0) refuse(std::strerror(errno));
+}
+
 }  // namespace
 
 Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
@@ -28,6 +61,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.keys = get("PC_KEYS");
   s.screen = get("PC_SCREEN");
   if (s.screen && s.screen->empty()) s.screen.reset();
+  if (s.screen) CheckWritableFile("PC_SCREEN", *s.screen);
   if (auto v = get("PC_ADAPTER"); v && !v->empty()) {
     std::string a = Lower(*v);
     if (a == "vga") s.adapter = Adapter::Vga;
@@ -43,7 +77,10 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
     else if (a == "off") s.mouse = MouseSetting::Off;
     else Reject("PC_MOUSE", *v, "on, off");
   }
-  if (auto v = get("PC_DRIVE_C"); v && !v->empty()) s.drive_c = *v;
+  if (auto v = get("PC_DRIVE_C"); v && !v->empty()) {
+    CheckDirectory("PC_DRIVE_C", *v);
+    s.drive_c = *v;
+  }
   s.lpt1 = get("PC_LPT1");
   if (s.lpt1 && s.lpt1->empty()) s.lpt1.reset();
   if (auto v = get("PC_SPOOLER"); v && !v->empty()) {
@@ -71,6 +108,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.escdelay = get("ESCDELAY");
   s.state_home = get("XDG_STATE_HOME");
   s.home = get("HOME");
+  s.term = get("TERM");
   return s;
 }
 

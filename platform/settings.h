@@ -30,6 +30,7 @@ struct Settings {
   std::optional<std::string> escdelay; // ESCDELAY, milliseconds, for the terminal presenter
   std::optional<std::string> state_home;  // XDG_STATE_HOME: where the spooler keeps its queue
   std::optional<std::string> home;        // HOME: ~/.local/state without XDG_STATE_HOME
+  std::optional<std::string> term;     // TERM, the terminal type
 
   // Reads every setting through lookup (getenv in a program, a map in a test).
   static Settings Read(const std::function<const char*(const char*)>& lookup);

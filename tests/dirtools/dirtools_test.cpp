@@ -157,6 +157,48 @@ TEST(Listers, NoMatchListsNothingAndAMissingDirectoryIsAnError) {
   }
 }
 
+// A listing that cannot be written is not lost in silence: a word on stderr and status 1.
+TEST(Listers, OutputThatCannotBeWrittenIsAnErrorWithStatus1) {
+  DirTree t;
+  t.File("A.TXT", 1, 2020, 1, 1, 0, 0, 0);
+  const std::string bin = std::string(SUITE_BINARY_DIR) + "/dirtools/";
+  struct Case { const char* program; const char* redirect; const char* said; } cases[] = {
+      {"dirsum", "> /dev/full", "dirsum: write error: No space left on device"},
+      {"dirlist1", ">&-", "dirlist1: write error: Bad file descriptor"},
+      {"dirlist2", "> /dev/full", "dirlist2: write error: No space left on device"},
+  };
+  for (const Case& k : cases) {
+    std::string said;  // stderr, then the exit status
+    RunCommand("{ PC_DRIVE_C=" + t.root().string() + " " + bin + k.program + " " + k.redirect +
+                   "; echo \"status $?\"; } 2>&1",
+               &said);
+    EXPECT_EQ(said, std::string(k.said) + "\nstatus 1\n") << k.program << " " << k.redirect;
+  }
+  // Written in full, the same listing ends with 0.
+  EXPECT_EQ(RunCommand("PC_DRIVE_C=" + t.root().string() + " " + bin + "dirsum > /dev/null"), 0);
+}
+
+// A directory that is there but may not be read is an access error, not a missing path.
+TEST(Listers, AnUnreadableDirectoryIsError75) {
+  DirTree t;
+  t.File("LOCKED/A.TXT", 1, 2020, 1, 1, 0, 0, 0);
+  chmod(t.root().c_str(), 0755);
+  chmod((t.root() / "LOCKED").c_str(), 0311);  // may be entered, not listed
+  // Root reads every directory: the lister runs as an ordinary user then.
+  std::string as_user;
+  if (geteuid() == 0) {
+    if (RunCommand("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root reads every directory";
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  std::string err;
+  int status = RunCommand("PC_DRIVE_C=" + t.root().string() + " " + as_user + SUITE_BINARY_DIR +
+                              "/dirtools/dirsum 'LOCKED\\' 2>&1 >/dev/null",
+                          &err);
+  chmod((t.root() / "LOCKED").c_str(), 0755);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "dirsum: Error 75: Path/File access error\n");
+}
+
 TEST(Listers, AFullArrayListsUpToItsCapacityAndSaysSoOnStderr) {
   DirTree t;
   for (int i = 0; i < 300; ++i) t.File("F" + std::to_string(1000 + i) + ".TXT", 1, 2020, 1, 1, 0, 0, 0);

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "console/keys.h"
@@ -198,6 +200,35 @@ TEST(Headless, BadSettingsAndScriptsStopTheStartWithStatus2) {
     EXPECT_EQ(c.status, 2) << setting;
     EXPECT_NE(c.err.find(setting), std::string::npos);
   }
+}
+
+// A drive C: that is not a directory, or a screen dump that could not be written at the end,
+// is a bad setting found at start.
+TEST(Headless, PathSettingsAreCheckedAtStart) {
+  const std::string dir = testing::TempDir() + "path_settings";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/file") << "x";
+  struct Case { const char* setting; std::string value; const char* said; } cases[] = {
+      {"PC_DRIVE_C", dir + "/nothere", "No such file or directory"},
+      {"PC_DRIVE_C", dir + "/file", "is not a directory"},
+      {"PC_SCREEN", dir + "/nothere/screen.txt", "cannot be written: No such file or directory"},
+      {"PC_SCREEN", dir, "cannot be written: it is a directory"},
+      {"PC_SCREEN", dir + "/file/screen.txt", "cannot be written"},
+  };
+  Program p{"quiet", ProgramKind::Screen, [](Console& c) { ConPrint(c, "ran"); }};
+  for (const Case& k : cases) {
+    RunResult r = RunInProcess(p, "", {{{k.setting, k.value}}, {}});
+    EXPECT_EQ(r.status, 2) << k.setting << "=" << k.value;
+    EXPECT_NE(r.err.find(std::string(k.setting) + "=" + k.value), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(k.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // the program never ran
+  }
+  // Good values run: a directory for C:, a new file in a directory that exists, a file to replace.
+  for (const auto& [setting, value] : std::map<std::string, std::string>{
+           {"PC_DRIVE_C", dir}, {"PC_SCREEN", dir + "/new.txt"}})
+    EXPECT_EQ(RunInProcess(p, "", {{{setting, value}}, {}}).status, 0) << setting;
+  EXPECT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/file"}}, {}}).status, 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LinePresenter, PrintedTextGoesToStdoutAsUtf8Lines) {

@@ -133,3 +133,31 @@ TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal type that cannot draw the screen is named, with how to set it, and the program ends
+// with status 2 instead of running headless on no keys.
+TEST(TmuxNoTerminal, ATerminalTypeThatCannotDrawSaysSoWithStatus2) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* env; const char* said; } cases[] = {
+      {"TERM=dumb", "screendemo: the terminal type TERM=dumb cannot draw the screen; set TERM"},
+      {"TERM=no-such-terminal", "screendemo: the terminal type TERM=no-such-terminal cannot draw"},
+      {"-u TERM", "screendemo: TERM is not set"},
+  };
+  for (const auto& k : cases) {
+    tmuxtest::Session s(std::string("env ") + k.env + " " + tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.WaitFor("exit ")) << s.Text();
+    std::string text = s.Text();
+    // The pane is 80 columns wide: the message wraps, so it is read without line ends.
+    std::string joined;
+    for (char ch : text)
+      if (ch != '\n') joined += ch;
+    EXPECT_NE(joined.find(k.said), std::string::npos) << text;
+    EXPECT_NE(joined.find("TERM=xterm-256color"), std::string::npos) << text;
+    EXPECT_NE(text.find("exit 2"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
