@@ -250,16 +250,28 @@ void ConClose(Console& c, int n) {
   if (e) ConRaise(RunTimeError(e));
 }
 
-std::string ConLineInputFile(Console& c, int n) {
+std::string ConLineInputFile(Console& c, int n) { return ConLineInputFile(c, n, std::string::npos); }
+
+std::string ConLineInputFile(Console& c, int n, size_t limit) {
   ConCheckTraps(c);
   ConFile& f = OpenFile(c, n);
   if (!Reads(f)) ConRaise(err::kBadFileMode);
   int b = f.Peek();
   if (b < 0 || b == kEndOfText) ConRaise(err::kInputPastEnd);
+  limit = std::max<size_t>(limit, 1);
   std::string line;
   for (;;) {
     b = f.Peek();
     if (b < 0 || b == kEndOfText) break;  // 1Ah stays unread: it ends the text for good
+    if (line.size() >= limit) {  // a full piece; a line end right behind it belongs to it
+      if (b == '\n') {
+        ++f.pos;
+      } else if (b == '\r') {
+        ++f.pos;
+        if (f.Peek() == '\n') ++f.pos;
+      }
+      break;
+    }
     ++f.pos;
     if (b == '\n') break;  // host text files often end lines with a line feed alone
     if (b == '\r') {
@@ -267,9 +279,10 @@ std::string ConLineInputFile(Console& c, int n) {
       break;
     }
     line += char(b);
-    // Copy the run of ordinary bytes at once.
+    // Copy the run of ordinary bytes at once, as far as the piece has room.
     size_t stop = f.buffer.find_first_of(std::string_view("\r\n\x1A", 3), f.pos);
     size_t end = stop == std::string::npos ? f.buffer.size() : stop;
+    end = std::min(end, f.pos + std::min(limit - line.size(), end - f.pos));
     line.append(f.buffer, f.pos, end - f.pos);
     f.pos = end;
   }

@@ -31,6 +31,10 @@ void ConClose(Console& c);
 void ConClose(Console& c, int n);
 // The next line of file n without its line end (CR, CR LF or LF); 62 at the end of the text.
 std::string ConLineInputFile(Console& c, int n);
+// The same, but at most limit bytes (1 or more) of the line: a longer line comes in pieces over
+// the next calls, and a line end just after a full piece is taken with it. A reader that shows
+// only the start of a file never holds more of a long line than it asked for.
+std::string ConLineInputFile(Console& c, int n, size_t limit);
 // -1 when nothing is left to read or the next byte is 1Ah, else 0.
 int ConEof(Console& c, int n);
 // Writes bytes to file n as they are (the file channel's sink).

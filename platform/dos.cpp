@@ -114,8 +114,8 @@ void Machine::Int21(Regs& r) {
       r.es = dta_seg_;
       r.bx = dta_off_;
       break;
-    case 0x30:  // version 5.0
-      r.ax = 0x0005;
+    case 0x30:  // version: 5.0 on every machine but a test's
+      r.ax = dos_version_;
       r.bx = 0;
       r.cx = 0;
       break;

@@ -102,6 +102,8 @@ class Machine {
   DosFs& dos() { return *dos_; }
   uint16_t DtaSegment() const { return dta_seg_; }
   uint16_t DtaOffset() const { return dta_off_; }
+  // The version INT 21h function 30h reports: 5.00, unless a test machine is set to another.
+  void SetDosVersion(int major, int minor) { dos_version_ = uint16_t((minor & 0xFF) << 8 | (major & 0xFF)); }
   // LPT1 (INT 17h).
   Printer& printer() { return *printer_; }
   // The resident PRINT spooler (INT 2Fh AH=01h), made at its first call from the settings;
@@ -141,6 +143,7 @@ class Machine {
   bool print_made_ = false;
   std::function<void(const std::string&)> diagnostics_;
   uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
+  uint16_t dos_version_ = 0x0005;  // AL major, AH minor
 };
 
 }  // namespace pc

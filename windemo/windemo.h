@@ -45,10 +45,10 @@ void ShadowsDemo(Console& c, WindemoState& w);
 void DemosMenu(Console& c, WindemoState& w);
 void PopDemo(Console& c);
 void ZoomDemo(Console& c);
-// Still to come; each shows a window saying so until its own file replaces it (not_yet.cpp).
+// The file viewer: a name typed or chosen in the file picker, its text in a full-screen list
+// (file_viewer.cpp).
 void FileViewerDemo(Console& c);
+// The page of DOS information: drive, path, files, version, disk and memory sizes (dos_page.cpp).
 void DosPageDemo(Console& c);
 // The loan-payment form of "Field Input" (payment.h).
 void PaymentForm(Console& c);
-// A one-line window naming what is not available yet; it closes after a key.
-void NotAvailableYet(Console& c, const std::string& what);

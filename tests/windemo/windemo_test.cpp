@@ -462,8 +462,8 @@ TEST(WindemoDemos, EachReturnsToTheScreenItStartedFrom) {
       {"pop", kToBar + "d{Enter} {Esc}{Esc}", 2, 4},
       {"zoom", kToBar + "d{Down}{Enter} {Esc}{Esc}", 3, 5},
       {"demos pull-down", kToBar + "{Right}{Right}{Right}{Down}{Esc}{Esc}", 4, 6},
-      {"file viewer", kToBar + "d{Down}{Down}{Enter} {Esc}{Esc}", 4, 6},
-      {"dos page", kToBar + "d{Up}{Up}{Enter} {Esc}{Esc}", 4, 6},
+      {"file viewer", kToBar + "d{Down}{Down}{Enter}{Esc}{Esc}{Esc}", 4, 6, false},
+      {"dos page", kToBar + "d{Up}{Up}{Enter}  {Esc}{Esc}", 4, 7},
       {"payment form", kToBar + "d{Up}{Enter}{Esc}{Esc}{Esc}", 3, 5, false},
   };
   for (const Case& k : cases) {
@@ -563,22 +563,23 @@ TEST(WindemoLinkage, RightInTheShadowsPullDownOpensTheDemosPullDown) {
 }
 
 // The hot letter "f" of "File / List Window" and "Field Input" opens the payment form: see
-// payment_test.cpp.
-TEST(WindemoLinkage, TheMissingDemosSaySo) {
+// payment_test.cpp. The file viewer and the DOS page have their own tests (file_viewer_test.cpp,
+// dos_page_test.cpp); here each is reached from the pull-down.
+TEST(WindemoLinkage, TheFileAndDosItemsOpenTheirScreens) {
   struct Case {
     std::string keys, text;
+    int row, col;
   } cases[] = {
-      {"{Down}{Down}{Enter}", "The file viewer is not available yet."},
-      {"{Up}{Up}{Enter}", "The DOS utilities page is not available yet."},
+      {"{Down}{Down}{Enter}{Esc}", "Enter a Text File Name to Display", 12, 24},
+      {"{Up}{Up}{Enter}{Esc}{Esc}", "      in VE201.  For a better understanding of how to use the", 6, 1},
   };
   for (const Case& k : cases) {
-    WindemoRun run = RunWindemo(kToBar + "d" + k.keys + " {Esc}{Esc}");
+    WindemoRun run = RunWindemo(kToBar + "d" + k.keys + "{Esc}{Esc}");
     EXPECT_EQ(run.status, 0) << k.keys;
-    ASSERT_GE(run.at_key.size(), 4u) << k.keys;
-    const Screen s = run.Key(run.at_key.size() - 3);
+    ASSERT_GE(run.at_key.size(), 6u) << k.keys;
+    const Screen s = run.Key(5);
     const int n = int(k.text.size());
-    EXPECT_EQ(Text(s, 12, 41 - n / 2, n), k.text) << k.keys;
-    EXPECT_EQ(Text(s, 25, 14, 53), kPressKey) << k.keys;
+    EXPECT_EQ(Text(s, k.row, k.col, n), k.text) << k.keys;
   }
 }
 
