@@ -18,7 +18,7 @@
 #include "platform/headless.h"
 #include "platform/line_presenter.h"
 #include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/terminal/factory.h"
 
 namespace {
 

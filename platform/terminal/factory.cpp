@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/terminal/factory.h"
 #include "platform/terminal/presenter.h"
 
 namespace pc {
