@@ -192,9 +192,11 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Writes the queue to a new file, flushes it to disk and renames it over the old one; the
-// folder is flushed too, so the rename itself outlives a power loss.
-int WriteQueue(const std::string& dir, const std::string& path, const std::vector<QueuedFile>& files,
+// Writes the queue to a new file, flushes it to disk and renames it over the old one: the file
+// is always the old queue or the new one, whole. The folder is not flushed (a second flush that
+// doubles the cost of a change): after a power loss the last change may be missing, never half
+// there.
+int WriteQueue(const std::string& path, const std::vector<QueuedFile>& files,
                std::string& why) {
   const std::string fresh = path + ".new";
   int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -215,11 +217,6 @@ int WriteQueue(const std::string& dir, const std::string& path, const std::vecto
   if (!ok) {
     unlink(fresh.c_str());
     return spoolerr::kAccessDenied;
-  }
-  int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    fsync(d);
-    close(d);
   }
   return 0;
 }
@@ -302,7 +299,7 @@ int QueueFile::Locked(const std::function<int(std::vector<QueuedFile>&, bool& ch
   bool changed = false;
   int result = change(files, changed);
   if (changed)
-    if (int e = WriteQueue(dir_, path_, files, why)) return e;
+    if (int e = WriteQueue(path_, files, why)) return e;
   return result;
 }
 
