@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,94 @@ TEST(TerminalCellEncoder, ZoomedBoxCostsFewBytesPerCell) {
   int cells = d.e.cells_written();
   EXPECT_GT(cells, 480);
   EXPECT_LE(double(out.size()) / cells, 4.0) << out.size() << " bytes for " << cells << " cells";
+}
+
+}  // namespace
+
+namespace {
+
+pc::term::NumberCap Form(const char* before, const char* after, const char* between = "", int add = 0) {
+  return pc::term::NumberCap{before, between, after, add, true};
+}
+
+// Erases in colour, repeats and scrolls where the terminal lists them; plain writing where not.
+TEST(TerminalCellEncoder, ErasesRepeatsAndScrollsWhereTheTerminalCan) {
+  TermCaps can;
+  can.bce = true;
+  can.clear = "\x1b[H\x1b[J";
+  can.erase_line = "\x1b[K";
+  can.erase_cells = Form("\x1b[", "X");
+  can.repeat = Form("\x1b[", "b");
+  can.scroll_region = Form("\x1b[", "r", ";", 1);
+  can.scroll_up = "\n";
+  can.scroll_down = "\x1bM";
+  TermCaps cannot;
+  cannot.clear = can.clear;
+  cannot.erase_line = can.erase_line;
+  cannot.scroll_region = can.scroll_region;
+  cannot.scroll_up = "\n";
+  cannot.scroll_down = "\x1bM";
+  const std::string blanks_to_end(78, ' ');
+
+  struct Case {
+    const char* what;
+    bool erasing;
+    std::function<std::vector<pc::ScrollEvent>(Frame&)> change;
+    std::string expect;
+  } cases[] = {
+      {"the rest of the row in its colour", true,
+       [](Frame& f) { Put(f, 0, 0, "ab" + std::string(78, ' '), 0x1F); return std::vector<pc::ScrollEvent>{}; },
+       "\x1b[?25l\x1b[97;44mab\x1b[K\r\x1b[?25h"},
+      {"the same without bce", false,
+       [](Frame& f) { Put(f, 0, 0, "ab" + std::string(78, ' '), 0x1F); return std::vector<pc::ScrollEvent>{}; },
+       "\x1b[?25l\x1b[97;44mab" + blanks_to_end + "\r\x1b[?25h"},
+      {"blanks repeated: shorter than an erase and a move", true,
+       [](Frame& f) { Put(f, 0, 0, std::string(30, ' '), 0x40); Put(f, 0, 40, "x", 0x4F); return std::vector<pc::ScrollEvent>{}; },
+       "\x1b[?25l\x1b[30;41m \x1b[29b\x1b[41G\x1b[97mx\r\x1b[?25h"},
+      {"a character repeated", true,
+       [](Frame& f) { Put(f, 2, 0, std::string(20, '\xCD'), 0x07); return std::vector<pc::ScrollEvent>{}; },
+       "\x1b[?25l\n\n═\x1b[19b\x1b[H\x1b[?25h"},
+      {"the screen cleared in its colour", true,
+       [](Frame& f) { f = Blank(0x1E); Put(f, 24, 79, "z", 0x1E); return std::vector<pc::ScrollEvent>{}; },
+       "\x1b[?25l\x1b[93;44m\x1b[H\x1b[J\x1b[25;80Hz\x1b[H\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    Drawn d(c.erasing ? can : cannot);
+    Frame f = Blank();
+    c.change(f);
+    EXPECT_EQ(Shown(d.Next(f)), Shown(c.expect)) << c.what;
+  }
+
+  // A viewport of rows 11-18 scrolled up by one: the region set, a line feed at its foot,
+  // the new line drawn; the second time the region is set already.
+  for (bool erasing : {true, false}) {
+    Frame f = Blank();
+    for (int r = 10; r < 18; ++r) Put(f, r, 0, std::string(40, char('a' + r)), 0x07);
+    Drawn d(erasing ? can : cannot, f);
+    for (int i = 0; i < 2; ++i) {
+      for (int r = 10; r < 17; ++r) std::copy_n(f.cells.data() + (r + 1) * 160, 160, f.cells.data() + r * 160);
+      Put(f, 17, 0, std::string(80, ' '), 0x07);
+      Put(f, 17, 0, "new", 0x07);
+      std::vector<pc::ScrollEvent> up{{10, 17, 0, 79, 1, 0x07}};
+      std::string out;
+      d.e.Encode(f, up, out);
+      std::string region = i == 0 ? "\x1b[11;18r" : "";
+      std::string line = erasing ? "new" : "new" + std::string(77, ' ');
+      EXPECT_EQ(Shown(out), Shown("\x1b[?25l" + region + "\x1b[18H\n" + line + "\x1b[H\x1b[?25h")) << erasing << i;
+      EXPECT_EQ(d.e.RegionReset(), "\x1b[1;25r");
+    }
+  }
+}
+
+// The cursor stays shown while a frame only types at it; any other change hides it.
+TEST(TerminalCellEncoder, TypingAtTheCursorKeepsItShown) {
+  Drawn d;
+  Frame f = Blank();
+  Put(f, 0, 0, "Ann", 0x07);
+  f.cursor_col = 3;
+  EXPECT_EQ(Shown(d.Next(f)), Shown("Ann"));
+  Put(f, 0, 3, "e", 0x07);  // typed, but the cursor stays behind
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25le\b\x1b[?25h"));
 }
 
 }  // namespace
