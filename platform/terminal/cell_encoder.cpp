@@ -176,6 +176,10 @@ void CellEncoder::SetErasePen(uint8_t attr, bool mono, std::string& out) {
   Pen p = PenFor(attr, mono);
   if (st_.pen_known && st_.pen.bg == p.bg && !st_.pen.blink && !st_.pen.underline) return;
   p.blink = p.underline = false;
+  if (st_.pen_known && !st_.pen.blink && !st_.pen.underline) {  // the foreground is not seen: kept
+    p.fg = st_.pen.fg;
+    p.bold = st_.pen.bold;
+  }
   SetPen(p, out);
 }
 
@@ -559,9 +563,12 @@ void CellEncoder::EncodeWay(const Frame& f, std::span<const ScrollEvent> scrolls
 // then the cells, then the cursor where the program has it.
 void CellEncoder::FinishFrame(const Frame& f, std::string& body, std::string& out) {
   const bool visible = f.cursor_visible && f.cursor_row < shown_rows_ && f.cursor_col < shown_cols_;
-  // Cells written from the cursor on, the cursor left where they end, as typing does: no hiding.
+  // Cells written from the cursor on, the cursor left where they end, as typing does: no
+  // hiding. Nor for a frame short enough to reach the terminal in one read, which it takes in
+  // before it shows the cursor again.
   const bool typed = !st_.moved && f.cursor_row == st_.row && f.cursor_col == st_.col;
-  if (st_.cursor_shown && (!visible || (!body.empty() && !typed))) {
+  const bool one_read = body.size() <= caps_.whole_frame_bytes;
+  if (st_.cursor_shown && (!visible || (!body.empty() && !typed && !one_read))) {
     out += caps_.cursor_hide;
     st_.cursor_shown = false;
   }

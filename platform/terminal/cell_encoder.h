@@ -30,6 +30,9 @@ struct TermCaps {
   std::string acs_on = "\x1b(0", acs_off = "\x1b(B";
   std::string cursor_hide = "\x1b[?25l", cursor_show = "\x1b[?25h";
   std::string cursor_block, cursor_underline;  // empty: the shape cannot be set
+  // A frame of at most this many bytes goes in one write, which the terminal takes in whole
+  // before it shows the cursor again: the cursor needs no hiding for it (0: always hidden).
+  size_t whole_frame_bytes = 0;
   // Erasing and repeating. Erases fill in the current background only when bce is set.
   bool bce = false;
   std::string clear;         // clear the screen, cursor to the top left
@@ -57,7 +60,7 @@ struct Frame {
 // Keeps what the terminal shows and writes only the cells that changed: the BIOS scrolls as
 // terminal scrolls where whole rows moved, runs of blanks as erases where the terminal erases
 // in the current colour, repeated characters as a repeat, the fewest colour changes and
-// cursor moves it finds. The cursor is hidden while a frame moves it over cells it changes.
+// cursor moves it finds. The cursor is hidden while a long frame moves it over the screen.
 // Where two ways are possible the frame is encoded both ways and the shorter is kept.
 class CellEncoder {
  public:

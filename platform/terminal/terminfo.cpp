@@ -117,6 +117,7 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   } else {
     caps.acs = {};
   }
+  caps.whole_frame_bytes = 1024;  // well within one read of a pseudo-terminal or a serial line buffer
   caps.bce = Flag("bce");
   caps.clear = NoPadding(Str("clear"));
   caps.erase_line = NoPadding(Str("el"));

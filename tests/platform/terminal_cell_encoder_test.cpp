@@ -287,7 +287,7 @@ TEST(TerminalCellEncoder, ErasesRepeatsAndScrollsWhereTheTerminalCan) {
        "\x1b[?25l\n\n═\x1b[19b\x1b[H\x1b[?25h"},
       {"the screen cleared in its colour", true,
        [](Frame& f) { f = Blank(0x1E); Put(f, 24, 79, "z", 0x1E); return std::vector<pc::ScrollEvent>{}; },
-       "\x1b[?25l\x1b[93;44m\x1b[H\x1b[J\x1b[25;80Hz\x1b[H\x1b[?25h"},
+       "\x1b[?25l\x1b[44m\x1b[H\x1b[J\x1b[25;80H\x1b[93mz\x1b[H\x1b[?25h"},
   };
   for (const Case& c : cases) {
     Drawn d(c.erasing ? can : cannot);
@@ -326,6 +326,23 @@ TEST(TerminalCellEncoder, TypingAtTheCursorKeepsItShown) {
   EXPECT_EQ(Shown(d.Next(f)), Shown("Ann"));
   Put(f, 0, 3, "e", 0x07);  // typed, but the cursor stays behind
   EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[?25le\b\x1b[?25h"));
+}
+
+}  // namespace
+
+namespace {
+
+// A frame short enough to reach the terminal whole keeps the cursor shown; a longer one hides it.
+TEST(TerminalCellEncoder, AShortFrameKeepsTheCursorShown) {
+  TermCaps caps;
+  caps.whole_frame_bytes = 100;
+  Drawn d(caps);
+  Frame f = Blank();
+  Put(f, 5, 10, "X", 0x07);
+  EXPECT_EQ(Shown(d.Next(f)), Shown("\x1b[6;11HX\x1b[H"));
+  Put(f, 6, 0, std::string(80, 'Y'), 0x07);
+  Put(f, 7, 0, std::string(80, 'Z'), 0x07);
+  EXPECT_EQ(d.Next(f).substr(0, 6), "\x1b[?25l");
 }
 
 }  // namespace

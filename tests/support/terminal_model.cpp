@@ -122,7 +122,7 @@ void Terminal::Sgr(const std::vector<int>& p) {
     int v = p[i];
     if (v == 0) pen_ = Cell{};
     else if (v == 1) pen_.bold = true;
-    else if (v == 2 || v == 3 || v == 23) {}
+    else if (v == 2 || v == 3 || v == 23 || (v >= 10 && v <= 12)) {}  // dim, italic, fonts
     else if (v == 22) pen_.bold = false;
     else if (v == 4) pen_.underline = true;
     else if (v == 24) pen_.underline = false;
