@@ -53,6 +53,31 @@ TEST(ConLineInputFile, LineEnds) {
   }
 }
 
+// With a limit, a long line comes in pieces; the line end right after a full piece goes with it.
+TEST(ConLineInputFile, PiecesOfALimitedLength) {
+  const std::string long_line(0xF000 + 10, 'y');  // runs across the read-ahead buffer
+  struct Case { std::string bytes; size_t limit; std::vector<std::string> pieces; } cases[] = {
+      {"abcdefghij\r\nxy\nabcd\r\n", 4, {"abcd", "efgh", "ij", "xy", "abcd"}},
+      {"abcd\r\n\r\nef", 4, {"abcd", "", "ef"}},
+      {"abcd\rx", 4, {"abcd", "x"}},
+      {"abcdefgh", 4, {"abcd", "efgh"}},
+      {"abc\x1A" "def", 2, {"ab", "c"}},
+      {"ab\ncd", 0, {"a", "b", "c", "d"}},  // a limit of 0 counts as 1
+      {"ab\ncd", std::string::npos, {"ab", "cd"}},
+      {long_line + "\nz", 0xF000, {std::string(0xF000, 'y'), std::string(10, 'y'), "z"}},
+  };
+  for (const auto& k : cases) {
+    FilesRig r;
+    r.tree.File("T.TXT", k.bytes);
+    Console& c = r.c();
+    ConOpen(c, "T.TXT", "I", 1);
+    std::vector<std::string> got;
+    while (ConEof(c, 1) == 0 && got.size() < 10) got.push_back(ConLineInputFile(c, 1, k.limit));
+    EXPECT_EQ(got, k.pieces) << testing::PrintToString(k.bytes.substr(0, 20)) << " limit " << k.limit;
+    ConClose(c, 1);
+  }
+}
+
 TEST(ConOpen, Errors) {
   FilesRig r;
   Console& c = r.c();
