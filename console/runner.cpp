@@ -28,6 +28,7 @@ struct RunIo {
   std::ostream& out;
   std::ostream& err;
   std::optional<std::string> script;  // key script when none is set in the settings
+  int script_fd = -1;                  // or the descriptor it is read from as the keys are taken
   bool try_terminal = false;
   std::string dump;
 };
@@ -93,7 +94,15 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
         return kStatusBadStart;
       }
     }
-    if (!presenter) {
+    if (!presenter && !settings.keys && !io.script && io.script_fd >= 0) {
+      try {
+        pc::HeadlessPresenter::CheckScriptFile(io.script_fd);
+      } catch (const pc::KeyScriptError& e) {
+        io.err << program.name << ": " << e.what() << "\n";
+        return kStatusBadStart;
+      }
+      presenter = std::make_unique<pc::HeadlessPresenter>(io.script_fd, io.out);
+    } else if (!presenter) {
       std::string script = settings.keys ? *settings.keys : io.script.value_or("");
       std::vector<pc::ScriptEvent> events;
       try {
@@ -137,6 +146,9 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       status = kStatusError;
     } catch (const pc::InputExhausted&) {
       status = kStatusScriptEnded;
+    } catch (const pc::KeyScriptError& e) {  // a script read as it goes names an unknown key
+      io.err << program.name << ": " << e.what() << "\n";
+      status = kStatusBadStart;
     }
     // Every end closes the files; a write that could not be completed is reported, never lost
     // in silence.
@@ -183,11 +195,14 @@ int RunMain(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   StdOutput stdout_buffer(STDOUT_FILENO);
   std::ostream out(&stdout_buffer);
-  RunIo io{out, std::cerr, std::nullopt, false, {}};
+  RunIo io{out, std::cerr, std::nullopt, -1, false, {}};
   if (program.kind == ProgramKind::Screen && !settings.keys) {
     // A terminal at both ends gets the terminal presenter; otherwise stdin is the key script.
     io.try_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    if (!io.try_terminal) io.script = std::string(std::istreambuf_iterator<char>(std::cin), {});
+    if (!io.try_terminal) {
+      io.script_fd = STDIN_FILENO;
+      if (isatty(STDIN_FILENO)) std::cerr << program.name << ": reading keys from the terminal; end with Ctrl-D\n";
+    }
   }
   int status = Run(program, settings, args, io);
   out.flush();
@@ -213,7 +228,7 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
     result.err = program.name + ": " + e.what() + "\n";
     return result;
   }
-  RunIo io{out, err, script, false, {}};
+  RunIo io{out, err, script, -1, false, {}};
   result.status = Run(program, settings, options.args, io);
   result.out = out.str();
   result.err = err.str();

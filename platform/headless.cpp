@@ -1,6 +1,10 @@
 // Headless runs: the key script fed one key at a time, the end-of-script rule, the screen dump.
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 
 #include "platform/machine.h"
@@ -9,18 +13,91 @@
 namespace pc {
 
 HeadlessPresenter::HeadlessPresenter(std::vector<ScriptEvent> script, std::ostream& out)
-    : script_(std::move(script)), out_(out) {}
+    : ahead_(script.begin(), script.end()), out_(out) {
+  reader_.End();
+}
+
+HeadlessPresenter::HeadlessPresenter(int fd, std::ostream& out) : fd_(fd), out_(out) {}
 
 void HeadlessPresenter::Start(Machine& m) {
   MouseSetting ms = m.settings().mouse;
-  m.mouse().installed = ms == MouseSetting::On || (ms == MouseSetting::Auto && UsesMouse(script_));
+  bool any = false;
+  for (const ScriptEvent& e : ahead_) any = any || IsMouseEvent(e);
+  m.mouse().installed = ms == MouseSetting::On || (ms == MouseSetting::Auto && any);
+  // A script still being read is looked into when the program resets the mouse, not before,
+  // so a program that never uses the mouse starts on the first keys.
+  mouse_decided_ = ms != MouseSetting::Auto || fd_ < 0;
+}
+
+void HeadlessPresenter::MouseReset(Machine& m) {
+  if (mouse_decided_) return;
+  mouse_decided_ = true;
+  if (isatty(fd_)) return;  // keys typed at a terminal: no mouse unless PC_MOUSE=on
+  for (size_t seen = 0;;) {
+    for (; seen < ahead_.size(); ++seen) {
+      if (IsMouseEvent(ahead_[seen])) {
+        m.mouse().installed = true;
+        return;
+      }
+    }
+    if (auto e = reader_.Next()) ahead_.push_back(*e);
+    else if (reader_.ended() || bytes_read_ >= kMouseLookAhead || !ReadMore()) return;
+  }
+}
+
+void HeadlessPresenter::CheckScriptFile(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) return;
+  KeyScriptReader reader;
+  char buf[65536];
+  ssize_t n = 0;
+  try {
+    while ((n = read(fd, buf, sizeof buf)) > 0) {
+      reader.Add(std::string_view(buf, size_t(n)));
+      while (reader.Next()) {
+      }
+    }
+    reader.End();
+    while (reader.Next()) {
+    }
+  } catch (...) {
+    lseek(fd, start, SEEK_SET);
+    throw;
+  }
+  lseek(fd, start, SEEK_SET);
+}
+
+bool HeadlessPresenter::ReadMore() {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // the end, or a script that cannot be read any further
+      reader_.End();
+      return false;
+    }
+    bytes_read_ += size_t(n);
+    reader_.Add(std::string_view(buf, size_t(n)));
+    return true;
+  }
+}
+
+const ScriptEvent* HeadlessPresenter::Peek() {
+  while (ahead_.empty()) {
+    if (auto e = reader_.Next()) ahead_.push_back(*e);
+    else if (reader_.ended()) return nullptr;
+    else ReadMore();
+  }
+  return &ahead_.front();
 }
 
 // Moves script events into the machine: a key only when the buffer is empty, so the
 // program sees keys one at a time as a typist would give them; mouse events at once.
 void HeadlessPresenter::Feed(Machine& m) {
-  while (next_ < script_.size()) {
-    const ScriptEvent& e = script_[next_];
+  while (const ScriptEvent* next = Peek()) {
+    const ScriptEvent& e = *next;
     switch (e.kind) {
       case ScriptEvent::Kind::Wait:
         if (!holding_) {
@@ -29,22 +106,22 @@ void HeadlessPresenter::Feed(Machine& m) {
         }
         if (m.clock().Elapsed() + 1e-9 < hold_until_) return;
         holding_ = false;
-        ++next_;
+        ahead_.pop_front();
         break;
       case ScriptEvent::Kind::Key:
         if (!m.KeyBuffer().empty()) return;
         m.PushKey(e.key);
-        ++next_;
+        ahead_.pop_front();
         return;
       case ScriptEvent::Kind::Buttons:
         if (m.mouse().release_on_read) return;  // the last press has not been seen yet
         m.mouse().buttons |= e.buttons;
         m.mouse().release_on_read = e.buttons;
-        ++next_;
+        ahead_.pop_front();
         break;
       case ScriptEvent::Kind::Move:
         m.mouse().MoveCells(e.rows, e.cols);
-        ++next_;
+        ahead_.pop_front();
         break;
     }
   }

@@ -1,5 +1,6 @@
 // The headless presenter: keys from a script on a virtual clock, the screen to a file or stdout.
 #pragma once
+#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,24 +14,41 @@ class HeadlessPresenter : public Presenter {
  public:
   // out receives the screen lines at the end when no dump file is set.
   HeadlessPresenter(std::vector<ScriptEvent> script, std::ostream& out);
+  // The script is read from fd as the program takes its keys (stdin: a pipe, a file, a terminal).
+  HeadlessPresenter(int fd, std::ostream& out);
+  // A script in a file is checked whole before the program starts, in the memory of one read:
+  // throws KeyScriptError at an unknown name. Other scripts are checked as they are read.
+  static void CheckScriptFile(int fd);
 
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
+  void MouseReset(Machine& m) override;
   void Finish(Machine& m, int status) override;
 
   // The dump of the last screen, kept for in-process runs.
   const std::string& dump() const { return dump_; }
-  bool ScriptUsedUp() const { return next_ >= script_.size(); }
+  // Waits for the next event of a script that is still being read.
+  bool ScriptUsedUp() { return Peek() == nullptr; }
 
   static constexpr int kIdleTestsAtEnd = 1000;
   static constexpr int kUnseenPressTests = 100;
+  // How far a script being read is looked into for a mouse event when the program resets the
+  // mouse driver (PC_MOUSE unset): a mouse is present when one comes this early.
+  static constexpr size_t kMouseLookAhead = 64 * 1024;
 
  private:
   void Feed(Machine& m);
+  // The next event, read from the script as far as needed; null at its end.
+  const ScriptEvent* Peek();
+  // One read of the script's descriptor; false at its end.
+  bool ReadMore();
 
-  std::vector<ScriptEvent> script_;
+  std::deque<ScriptEvent> ahead_;  // events parsed and not yet given
+  KeyScriptReader reader_;
+  int fd_ = -1;
+  size_t bytes_read_ = 0;
+  bool mouse_decided_ = true;
   std::ostream& out_;
-  size_t next_ = 0;
   bool holding_ = false;    // a {Wait} is running
   double hold_until_ = 0;  // on the clock's elapsed time, which does not wrap at midnight
   int idle_tests_ = 0;

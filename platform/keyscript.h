@@ -26,7 +26,31 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A key script read as it arrives: bytes are added as they come, and each event is taken as soon
+// as the bytes that make it are there, so a script of any length is never held whole.
+class KeyScriptReader {
+ public:
+  static constexpr size_t kMaxName = 64;  // a {Name} longer than this is unknown
+
+  void Add(std::string_view bytes);
+  // No more bytes will come.
+  void End() { end_ = true; }
+  bool ended() const { return end_; }
+  // The next event; nullopt while its bytes have not all come, and at the end of the script.
+  // A name the suite does not know throws KeyScriptError.
+  std::optional<ScriptEvent> Next();
+
+ private:
+  [[noreturn]] void Unclosed() const;
+
+  std::string buf_;
+  size_t at_ = 0;      // the next byte of buf_ to parse
+  size_t offset_ = 0;  // bytes dropped from the front of buf_, for the positions in messages
+  bool end_ = false;
+};
+
 std::vector<ScriptEvent> ParseKeyScript(std::string_view script);
+bool IsMouseEvent(const ScriptEvent& e);
 bool UsesMouse(const std::vector<ScriptEvent>& events);
 
 }  // namespace pc

@@ -15,6 +15,7 @@ void MouseState::MoveCells(int rows, int cols) {
 void Machine::Int33(Regs& r) {
   switch (r.ax) {
     case 0x0000:
+      presenter_->MouseReset(*this);
       if (mouse_.installed) {
         r.ax = 0xFFFF;
         r.bx = 2;

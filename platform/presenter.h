@@ -29,6 +29,8 @@ class Presenter {
   // Printed text (code page 437) and line ends; the line presenter writes them out.
   virtual void Text(std::string_view) {}
   virtual void LineEnd() {}
+  // The program resets the mouse driver (INT 33h function 0), before the driver answers.
+  virtual void MouseReset(Machine&) {}
   // The speaker sounded once.
   virtual void Beep() {}
   // The program ended with this status; the presenter shows the last screen.

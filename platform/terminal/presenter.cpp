@@ -53,11 +53,16 @@ void TerminalPresenter::Start(Machine& m) {
   if (!tty_.Take()) return;
   int rows = kRows, cols = kCols;
   if (tty_.Size(rows, cols)) encoder_.Resize(rows, cols);
-  if (m.mouse().installed) {
-    tty_.Write(kMouseOn);
-    mouse_reports_ = true;
-  }
   Draw(m);
+}
+
+// Mouse reports go on when the program first resets the driver, so in a program that never
+// reads the mouse a drag still selects text and the wheel still scrolls.
+void TerminalPresenter::MouseReset(Machine& m) {
+  if (!m.mouse().installed || mouse_reports_ || !tty_.taken()) return;
+  tty_.Write(kMouseOn);
+  tty_.Write(kMouseMotionOn);
+  mouse_reports_ = motion_reports_ = true;
 }
 
 void TerminalPresenter::CheckSignals(Machine& m) {
@@ -79,10 +84,6 @@ void TerminalPresenter::CheckSignals(Machine& m) {
 
 void TerminalPresenter::Draw(Machine& m) {
   if (!tty_.taken()) return;
-  if (mouse_reports_ && !motion_reports_ && m.mouse().in_use) {
-    tty_.Write(kMouseMotionOn);
-    motion_reports_ = true;
-  }
   Frame f = FrameOf(m);
   std::vector<ScrollEvent> scrolls = m.TakeScrolls();
   last_draw_ms_ = NowMs();

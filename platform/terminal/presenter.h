@@ -25,6 +25,7 @@ class TerminalPresenter : public Presenter {
 
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
+  void MouseReset(Machine& m) override;
   void Beep() override;
   void Finish(Machine& m, int status) override;
 

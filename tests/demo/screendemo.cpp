@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "toolkit/bios.h"
 #include "toolkit/screen.h"
 
 void ScreenDemoText(Console& c) {
@@ -18,6 +19,7 @@ void ScreenDemoText(Console& c) {
 }
 
 void ScreenDemoMain(Console& c) {
+  MouseReset(c);  // as a program with a mouse does: the terminal reports it from here on
   ScreenDemoText(c);
   ConColor(c, 14, 4);
   ConLocate(c, 25, 1);

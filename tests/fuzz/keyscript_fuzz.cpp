@@ -20,6 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::string_view(e.what()).starts_with("key script: "), e.what());
     return 0;
   }
+  // Read as it arrives, in pieces of any size, the script gives the same events.
+  {
+    pc::KeyScriptReader reader;
+    std::vector<pc::ScriptEvent> pieces;
+    size_t at = 0, step = size % 7 + 1;
+    while (at < size) {
+      reader.Add(script.substr(at, step));
+      at += step;
+      step = step * 5 % 11 + 1;
+      while (auto e = reader.Next()) pieces.push_back(*e);
+    }
+    reader.End();
+    while (auto e = reader.Next()) pieces.push_back(*e);
+    FUZZ_CHECK(pieces == events, std::to_string(pieces.size()) + " events in pieces, " + std::to_string(events.size()) + " whole");
+  }
   size_t keys = 0;
   for (const pc::ScriptEvent& e : events) {
     if (e.kind == pc::ScriptEvent::Kind::Key) ++keys;

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "console/keys.h"
+#include "console/machine_access.h"
 #include "console/runner.h"
 #include "console/screen.h"
 #include "console/timing.h"
@@ -299,6 +303,58 @@ TEST(ScreenDemo, InProcessRunMatchesTheProcessRun) {
   std::string out;
   EXPECT_EQ(RunCommand(std::string("printf 'xy' | ") + SUITE_BINARY_DIR + "/tests/screendemo", &out), 0);
   EXPECT_EQ(LineOf(out, 25).substr(0, 16), "Row 25 stays put");
+}
+
+// A script is read as the program takes its keys: one that never ends still runs the program
+// to its end, in bounded memory.
+TEST(ScreenDemo, AKeyScriptIsReadAsTheKeysAreTaken) {
+  const std::string demo = std::string(SUITE_BINARY_DIR) + "/tests/screendemo";
+  std::string out;
+  EXPECT_EQ(RunCommand("yes | timeout 20 " + demo + " >/dev/null; echo \"status $?\"", &out), 0);
+  EXPECT_EQ(out, "status 0\n");
+  // An unknown name in a piped script ends the run when the script reaches it; in a script file
+  // it is found before the program starts.
+  const std::string file = testing::TempDir() + "bogus_script.txt";
+  std::ofstream(file) << "xy{Bogus}";
+  struct Case { std::string command, said; } cases[] = {
+      {"printf 'x{Bogus}' | " + demo, "screendemo: key script: unknown key {Bogus}\nstatus 2\n"},
+      {demo + " < " + file, "screendemo: key script: unknown key {Bogus}\nstatus 2\n"},
+      // Past the keys the program takes and past the look into the script for a mouse event
+      // (the demonstration resets the mouse): never reached, the run ends as usual.
+      {"{ printf x; head -c 70000 /dev/zero | tr '\\0' y; printf '{Bogus}'; } | " + demo, "status 0\n"},
+  };
+  for (const Case& k : cases) {
+    std::string said;
+    RunCommand("{ " + k.command + " >/dev/null; echo \"status $?\"; } 2>&1", &said);
+    EXPECT_EQ(said, k.said) << k.command;
+  }
+  std::remove(file.c_str());
+  // The mouse is present when a piped script moves it before the program resets the driver.
+  Program probe{"probe", ProgramKind::Screen, [](Console& c) {
+                  ConRegSet(c, reg::kAX, 0);
+                  ConInterrupt(c, 0x33);
+                  ConPrint(c, ConRegGet(c, reg::kAX) ? "mouse" : "no mouse");
+                }};
+  for (const auto& [script, shown] : {std::pair{"x{Mouse:1,1}", "mouse"}, std::pair{"xy", "no mouse"}}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], script, strlen(script)), ssize_t(strlen(script)));
+    close(fds[1]);
+    std::ostringstream screen;
+    pc::Settings settings;
+    pc::Machine m(settings, pc::MakeVirtualClock());
+    pc::HeadlessPresenter p(fds[0], screen);
+    m.SetPresenter(&p);
+    p.Start(m);
+    {
+      Console c(m);
+      probe.main(c);
+    }
+    p.Finish(m, 0);
+    m.SetPresenter(nullptr);
+    close(fds[0]);
+    EXPECT_EQ(LineOf(screen.str(), 1), shown) << script;
+  }
 }
 
 TEST(ScreenDemo, TheBoxIsShownWhileTheFirstKeyIsAwaited) {

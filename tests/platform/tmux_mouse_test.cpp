@@ -92,6 +92,20 @@ TEST(TmuxMouse, ReportsMoveThePointerAndHoldTheButtons) {
   EXPECT_EQ(s.Format("#{mouse_any_flag} #{mouse_all_flag} #{alternate_on} #{cursor_flag}"), "0 0 0 1");
 }
 
+// Mouse reports go on when the program resets the driver: in a program that never does, a drag
+// still selects text and the wheel still scrolls.
+TEST(TmuxMouse, ReportsStayOffUntilTheProgramResetsTheDriver) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  tmuxtest::Session keys("SUITE_TMUX_PROBE=keys " + tmuxtest::Quote(tmuxtest::SelfPath()));
+  ASSERT_TRUE(keys.ok());
+  ASSERT_TRUE(keys.WaitFor("ready")) << keys.Text();
+  EXPECT_EQ(keys.Format("#{mouse_any_flag} #{mouse_all_flag} #{alternate_on}"), "0 0 1");
+  tmuxtest::Session mouse("SUITE_TMUX_PROBE=mouse " + tmuxtest::Quote(tmuxtest::SelfPath()));
+  ASSERT_TRUE(mouse.ok());
+  ASSERT_TRUE(mouse.WaitFor("mouse present")) << mouse.Text();
+  EXPECT_EQ(mouse.Format("#{mouse_any_flag} #{mouse_all_flag}"), "1 1");
+}
+
 TEST(TmuxMouse, OffMeansNoDriverAndNoReports) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   tmuxtest::Session s("PC_MOUSE=off SUITE_TMUX_PROBE=mouse " + tmuxtest::Quote(tmuxtest::SelfPath()));

@@ -136,6 +136,26 @@ TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {
 
 namespace {
 
+// Keys typed at a terminal while the screen goes elsewhere: the program says where its keys come
+// from and takes each line as it is typed, not only after Ctrl-D.
+TEST(TmuxKeysFromTheTerminal, AScriptTypedAtTheTerminalIsTakenAsItIsTyped) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const std::string out = testing::TempDir() + "typed-screen-" + std::to_string(getpid());
+  tmuxtest::Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()) + " > " + tmuxtest::Quote(out));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("screendemo: reading keys from the terminal; end with Ctrl-D")) << s.Text();
+  s.Keys("x");
+  s.Keys("Enter");
+  s.Keys("y");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Row 25 stays put"), std::string::npos) << text.str();
+  std::remove(out.c_str());
+}
+
 // A terminal type that cannot draw the screen is named, with how to set it, and the program ends
 // with status 2 instead of running headless on no keys.
 TEST(TmuxNoTerminal, ATerminalTypeThatCannotDrawSaysSoWithStatus2) {
