@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/cups_queue.h"
+#include "platform/dos_rules.h"
 #include "platform/machine.h"
 #include "platform/queue_file.h"
 
@@ -71,7 +73,7 @@ void PrintSpooler::Call(Machine& m, Regs& r) {
     case 0x00: {  // installation check
       std::string why;
       bool usable = queue_->Usable(why);
-      if (!usable) Say(m, why);
+      if (!usable && !why.empty()) Say(m, why);
       r.set_al(usable ? 0xFF : 0x00);
       r.set_carry(false);
       return;
@@ -81,7 +83,7 @@ void PrintSpooler::Call(Machine& m, Regs& r) {
     case 0x03: {
       std::string why;
       e = queue_->Clear(why);
-      if (e == spoolerr::kAccessDenied) Say(m, why);
+      if (!why.empty()) Say(m, why);
       break;
     }
     case 0x04: e = Status(m, r); break;
@@ -107,7 +109,7 @@ int PrintSpooler::Submit(Machine& m, const Regs& r) {
   if (f.dos.size() > kMaxDosPath) return spoolerr::kNameTooLong;
   std::string why;
   int e = queue_->Add(f, capacity_, why);
-  if (e == spoolerr::kAccessDenied) Say(m, why);
+  if (!why.empty()) Say(m, why);
   return e;
 }
 
@@ -129,7 +131,7 @@ int PrintSpooler::Cancel(Machine& m, const Regs& r) {
         return DosUpper(DirOf(f.dos)) == dos_dir && TemplateMatches(pattern, DosTemplate(LeafOf(f.dos)));
       },
       why);
-  if (e == spoolerr::kAccessDenied) Say(m, why);
+  if (!why.empty()) Say(m, why);
   return e;
 }
 
@@ -137,7 +139,7 @@ int PrintSpooler::Status(Machine& m, Regs& r) {
   std::vector<QueuedFile> files;
   std::string why;
   if (int e = queue_->List(files, why)) {
-    Say(m, why);
+    if (!why.empty()) Say(m, why);
     return e;
   }
   Memory& mem = m.memory();
@@ -158,7 +160,8 @@ std::unique_ptr<PrintMultiplex> MakePrintSpooler(const Settings& settings) {
   if (!settings.spooler) return nullptr;
   const std::string dir = StateDirectory(settings);
   std::unique_ptr<PrintQueue> queue;
-  if (dir.empty()) queue = std::make_unique<NoQueue>();
+  if (settings.spooler_cups) queue = std::make_unique<CupsQueue>(*settings.spooler_cups, settings.cups_server.value_or(""));
+  else if (dir.empty()) queue = std::make_unique<NoQueue>();
   else queue = std::make_unique<QueueFile>(dir);
   return std::make_unique<PrintSpooler>(std::move(queue), settings.spooler_queue);
 }

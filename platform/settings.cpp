@@ -87,7 +87,9 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
     std::string a = Lower(*v);
     if (a == "off") s.spooler = false;
     else if (a == "on") s.spooler = true;
-    else Reject("PC_SPOOLER", *v, "on, off");
+    else if (a == "cups") s.spooler_cups = "";
+    else if (a.compare(0, 5, "cups:") == 0 && v->size() > 5) s.spooler_cups = v->substr(5);  // NAME keeps its case
+    else Reject("PC_SPOOLER", *v, "on, off, cups, cups:NAME");
   }
   if (auto v = get("PC_SPOOLER_QUEUE"); v && !v->empty()) {
     char* end = nullptr;
@@ -108,6 +110,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.escdelay = get("ESCDELAY");
   s.state_home = get("XDG_STATE_HOME");
   s.home = get("HOME");
+  s.cups_server = get("CUPS_SERVER");
   s.term = get("TERM");
   return s;
 }

@@ -24,6 +24,10 @@ struct Settings {
   std::string drive_c = "/";           // PC_DRIVE_C
   std::optional<std::string> lpt1;     // PC_LPT1: file path or |command
   bool spooler = true;                 // PC_SPOOLER=off removes it
+  // PC_SPOOLER=cups or cups:NAME: the queue is this user's jobs on a CUPS destination ("" for
+  // the default destination), not the local state file.
+  std::optional<std::string> spooler_cups;
+  std::optional<std::string> cups_server;  // CUPS_SERVER: the scheduler, for the client library
   int spooler_queue = 10;              // PC_SPOOLER_QUEUE, 1..32
   bool palette_vga = false;            // PC_PALETTE=vga
   bool cga_snow_check = false;         // CGASNOWCHK beginning with Y or T

@@ -204,6 +204,11 @@ TEST(Headless, BadSettingsAndScriptsStopTheStartWithStatus2) {
     EXPECT_EQ(c.status, 2) << setting;
     EXPECT_NE(c.err.find(setting), std::string::npos);
   }
+  for (const char* value : {"cups:", "cupsy", "lp"}) {
+    RunResult c = RunInProcess(p, "", {{{"PC_SPOOLER", value}}, {}});
+    EXPECT_EQ(c.status, 2) << value;
+    EXPECT_NE(c.err.find("cups:NAME"), std::string::npos) << c.err;
+  }
 }
 
 // A drive C: that is not a directory, or a screen dump that could not be written at the end,

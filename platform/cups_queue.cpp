@@ -1,0 +1,185 @@
+// The print queue on CUPS through libcups: jobs listed, printed and cancelled on one destination.
+#include "platform/cups_queue.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/dos_rules.h"
+
+namespace pc {
+namespace {
+
+constexpr int kConnectMs = 5000;
+constexpr double kReplySeconds = 5;
+
+// No password is ever asked for: a scheduler that wants one refuses the call.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+std::string ServiceError(const std::string& what) {
+  const char* said = cupsLastErrorString();
+  return "print service: " + what + (said && *said ? ": " + std::string(said) : std::string());
+}
+
+// A DOS full path as the spooler titles its jobs.
+bool IsSpoolerTitle(const std::string& t) {
+  if (t.size() < 3 || t.size() > kMaxDosPath || !(t[0] >= 'A' && t[0] <= 'Z') || t[1] != ':' || t[2] != '\\')
+    return false;
+  for (size_t i = 3; i < t.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(t[i]);
+    if (ch != '\\' && ch != '.' && !IsDosNameChar(ch)) return false;
+  }
+  return true;
+}
+
+// One call's connection to the scheduler and its destination, given up when it goes.
+class Session {
+ public:
+  Session(const std::string& destination, const std::string& server) {
+    cupsSetPasswordCB2(NoPassword, nullptr);
+    if (!server.empty()) cupsSetServer(server.c_str());
+    const char* host = cupsServer();
+    where_ = host[0] == '/' ? std::string(host) : std::string(host) + ":" + std::to_string(ippPort());
+    // Made without connecting, so that a failed connection keeps its reason.
+    http_ = httpConnect2(host, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
+    if (!http_) {
+      why_ = "print service: cannot find the scheduler " + where_;
+      return;
+    }
+    if (httpReconnect2(http_, kConnectMs, nullptr) != 0) {
+      const int e = httpError(http_);
+      why_ = "print service: cannot reach the scheduler at " + where_ + ": " +
+             (e == ETIMEDOUT || e == 0 ? std::string("no answer within 5 seconds") : std::string(std::strerror(e)));
+      return;
+    }
+    httpSetTimeout(http_, kReplySeconds, nullptr, nullptr);
+    dest_ = cupsGetNamedDest(http_, destination.empty() ? nullptr : destination.c_str(), nullptr);
+    if (!dest_) {
+      if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
+        why_ = ServiceError("the scheduler at " + where_ + " does not answer");
+      else if (destination.empty())
+        why_ = "print service: no default destination";
+      else
+        why_ = "print service: destination \"" + destination + "\" not found";
+    }
+  }
+  ~Session() {
+    if (dest_) cupsFreeDests(1, dest_);
+    if (http_) httpClose(http_);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool ok() const { return dest_ != nullptr; }
+  const std::string& why() const { return why_; }
+  http_t* http() { return http_; }
+  const char* name() const { return dest_->name; }
+
+  // This user's jobs of the destination that have not completed, in job order.
+  bool Jobs(std::vector<cups_job_t>& out, std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>& keep,
+            std::string& why) {
+    cups_job_t* jobs = nullptr;
+    int n = cupsGetJobs2(http_, &jobs, name(), 1, CUPS_WHICHJOBS_ACTIVE);
+    if (n < 0) {
+      why = ServiceError("cannot list the jobs of \"" + std::string(name()) + "\"");
+      return false;
+    }
+    keep = std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>(
+        jobs, [n](cups_job_t* j) { cupsFreeJobs(n, j); });
+    out.assign(jobs, jobs + n);
+    std::sort(out.begin(), out.end(), [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
+    return true;
+  }
+
+ private:
+  http_t* http_ = nullptr;
+  cups_dest_t* dest_ = nullptr;
+  std::string where_;
+  std::string why_;
+};
+
+using JobsHeld = std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>;
+
+}  // namespace
+
+std::string ShownJobTitle(const std::string& title, const std::string& destination, int job_id) {
+  if (title.empty()) return destination + "-" + std::to_string(job_id);
+  if (IsSpoolerTitle(title)) return title;
+  std::string shown = title.substr(0, kMaxDosPath);
+  for (char& ch : shown)
+    if (ch != '.' && !IsDosNameChar(static_cast<unsigned char>(ch))) ch = '_';
+  return shown;
+}
+
+CupsQueue::CupsQueue(std::string destination, std::string server)
+    : destination_(std::move(destination)), server_(std::move(server)) {}
+
+bool CupsQueue::Usable(std::string& why) {
+  Session s(destination_, server_);
+  if (!s.ok()) why = s.why();
+  return s.ok();
+}
+
+int CupsQueue::List(std::vector<QueuedFile>& files, std::string& why) {
+  files.clear();
+  Session s(destination_, server_);
+  if (!s.ok()) {
+    why = s.why();
+    return spoolerr::kAccessDenied;
+  }
+  std::vector<cups_job_t> jobs;
+  JobsHeld keep;
+  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  for (const cups_job_t& j : jobs) files.push_back({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""});
+  return 0;
+}
+
+int CupsQueue::Add(const QueuedFile& file, int capacity, std::string& why) {
+  Session s(destination_, server_);
+  if (!s.ok()) {
+    why = s.why();
+    return spoolerr::kAccessDenied;
+  }
+  std::vector<cups_job_t> jobs;
+  JobsHeld keep;
+  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  if (int(jobs.size()) >= capacity) return spoolerr::kQueueFull;
+  if (cupsPrintFile2(s.http(), s.name(), file.host.c_str(), file.dos.c_str(), 0, nullptr) > 0) return 0;
+  // The service did not take the job: a destination that rejects jobs is a full queue to DOS.
+  const ipp_status_t status = cupsLastError();
+  why = ServiceError("\"" + std::string(s.name()) + "\" did not take " + file.dos);
+  return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? spoolerr::kQueueFull : spoolerr::kAccessDenied;
+}
+
+int CupsQueue::Remove(const std::function<bool(const QueuedFile&)>& match, std::string& why) {
+  Session s(destination_, server_);
+  if (!s.ok()) {
+    why = s.why();
+    return spoolerr::kAccessDenied;
+  }
+  std::vector<cups_job_t> jobs;
+  JobsHeld keep;
+  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  bool matched = false;
+  for (const cups_job_t& j : jobs) {
+    if (!match({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""})) continue;
+    matched = true;
+    // A job that completed meanwhile is gone already; a scheduler that went away is a failure.
+    if (cupsCancelJob2(s.http(), s.name(), j.id, 0) > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        cupsLastError() != IPP_STATUS_ERROR_NOT_POSSIBLE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+      why = ServiceError("cannot cancel job " + std::to_string(j.id) + " of \"" + std::string(s.name()) + "\"");
+      return spoolerr::kAccessDenied;
+    }
+  }
+  return matched ? 0 : spoolerr::kFileNotFound;
+}
+
+int CupsQueue::Clear(std::string& why) {
+  int e = Remove([](const QueuedFile&) { return true; }, why);
+  return e == spoolerr::kFileNotFound ? 0 : e;
+}
+
+}  // namespace pc

@@ -1,0 +1,184 @@
+// The spooler on a real CUPS scheduler of the test's own (PC_SPOOLER=cups:NAME): jobs titled
+// with their DOS names, cancels from the shell and from the toolkit, a full queue, a destination
+// that rejects jobs, a scheduler that is gone, and qltdemo from start to end.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/cups_queue.h"
+#include "platform/cups_scheduler.h"
+#include "platform/dos_tree.h"
+#include "spooler/print_queue.h"
+#include "spooler/qltdemo.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Cups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cupsd.ok()) GTEST_SKIP() << cupsd.why();
+    ASSERT_TRUE(cupsd.AddHeldDestination("LASER"));
+    // The client library of this process: no lpoptions of the user's, no default from the
+    // environment.
+    setenv("HOME", cupsd.home().c_str(), 1);
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
+    tree.Dir("X");
+    for (const char* f : {"X/A.TXT", "X/B.TXT", "X/C.TXT"}) tree.File(f, std::string("text of ") + f + "\n");
+  }
+  std::unique_ptr<Rig> Boot(const std::string& spooler = "cups:LASER", const std::string& queue = "10") {
+    auto rig = std::make_unique<Rig>("", std::map<std::string, std::string>{{"PC_DRIVE_C", tree.root()},
+                                                                            {"XDG_STATE_HOME", state.root()},
+                                                                            {"PC_SPOOLER", spooler},
+                                                                            {"PC_SPOOLER_QUEUE", queue},
+                                                                            {"CUPS_SERVER", cupsd.server()}});
+    said.clear();
+    rig->m().SetDiagnostics([this](const std::string& line) { said.push_back(line); });
+    return rig;
+  }
+  Names List(Console& c) {
+    std::array<std::string, 33> names;
+    int count = 0, error = -1;
+    PrintQueueList(c, names, count, error);
+    EXPECT_EQ(error, 0);
+    return Names(names.begin() + 1, names.begin() + 1 + count);
+  }
+  // The titles of the destination's pending jobs as the scheduler keeps them.
+  Names Titles() {
+    cupsSetServer(cupsd.server().c_str());
+    cups_job_t* jobs = nullptr;
+    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "LASER", 0, CUPS_WHICHJOBS_ACTIVE);
+    Names t;
+    for (int i = 0; i < n; ++i) t.push_back(jobs[i].title);
+    cupsFreeJobs(n, jobs);
+    std::sort(t.begin(), t.end());
+    return t;
+  }
+
+  cupstest::Scheduler cupsd;
+  DosTree tree, state;
+  std::vector<std::string> said;
+};
+
+TEST_F(Cups, SubmittedFilesAreJobsTitledWithTheirDosNames) {
+  auto rig = Boot();
+  Console& c = rig->c();
+  EXPECT_EQ(PrintQueueInstalled(c), -1);
+  std::string spec = "C:\\X\\*.TXT";
+  int count = 0, error = -1;
+  PrintQueueSubmit(c, spec, count, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(cupsd.Jobs("LASER").size(), 3u);
+  EXPECT_EQ(Titles(), (Names{"C:\\X\\A.TXT", "C:\\X\\B.TXT", "C:\\X\\C.TXT"}));
+  EXPECT_EQ(List(c), (Names{"C:\\X\\A.TXT", "C:\\X\\B.TXT", "C:\\X\\C.TXT"}));
+  EXPECT_FALSE(std::filesystem::exists(state.Path("textsuite/print-queue"))) << "the local queue is not used";
+  EXPECT_TRUE(said.empty());
+
+  // cancel from the shell: gone from the next read.
+  ASSERT_EQ(cupsd.Sh("cancel " + cupsd.Jobs("LASER")[1]), 0);
+  EXPECT_EQ(List(c), (Names{"C:\\X\\A.TXT", "C:\\X\\C.TXT"}));
+
+  // A job of lp's own shows its title with what DOS does not allow as "_"; a cancel by name
+  // passes it by, a cancel of what is not queued is code 2.
+  ASSERT_EQ(cupsd.Sh("lp -d LASER -t 'q|report 2026' " + cupstest::Quote(tree.Path("X/A.TXT"))), 0);
+  EXPECT_EQ(List(c), (Names{"C:\\X\\A.TXT", "C:\\X\\C.TXT", "q_report_2026"}));
+  PrintQueueCancel(c, "c:\\x\\a*.*", error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Titles(), (Names{"C:\\X\\C.TXT", "q|report 2026"}));
+  PrintQueueCancel(c, "C:\\X\\A.TXT", error);
+  EXPECT_EQ(error, 2);
+  PrintQueueCancelAll(c, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(cupsd.Jobs("LASER").empty());
+  EXPECT_EQ(List(c), Names{});
+}
+
+TEST_F(Cups, TheDefaultDestinationAndAFullQueue) {
+  auto rig = Boot("cups", "2");
+  std::string spec = "C:\\X\\";
+  int count = 0, error = -1;
+  PrintQueueSubmit(rig->c(), spec, count, error);
+  EXPECT_EQ(error, 8);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(cupsd.Jobs("LASER").size(), 2u);
+  EXPECT_TRUE(said.empty());
+}
+
+TEST_F(Cups, ADestinationThatRejectsJobs) {
+  ASSERT_EQ(cupsd.Sh("cupsreject -r 'closed for the day' LASER"), 0);
+  auto rig = Boot();
+  std::string spec = "C:\\X\\*.TXT";
+  int count = 0, error = -1;
+  PrintQueueSubmit(rig->c(), spec, count, error);
+  EXPECT_EQ(error, 8);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("print service: \"LASER\" did not take C:\\X\\A.TXT: "), std::string::npos) << said[0];
+  EXPECT_TRUE(cupsd.Jobs("LASER").empty());
+}
+
+TEST_F(Cups, AMissingDestinationOrSchedulerIsNotInstalled) {
+  auto rig = Boot("cups:NOPE");
+  EXPECT_EQ(PrintQueueInstalled(rig->c()), 0);
+  EXPECT_EQ(said, Names{"print service: destination \"NOPE\" not found"});
+
+  rig = Boot();
+  EXPECT_EQ(PrintQueueInstalled(rig->c()), -1);
+  cupsd.Stop();
+  // Gone after the installation check: code 5, never 8, and nothing reported as queued.
+  std::string spec = "C:\\X\\*.TXT";
+  int count = 0, error = -1;
+  PrintQueueSubmit(rig->c(), spec, count, error);
+  EXPECT_EQ(error, 16);  // the submit's own installation check finds it gone
+  pc::Regs r;
+  rig->m().memory().SetBytes(0x5000, 0x100, std::string("C:\\X\\A.TXT") + '\0');
+  rig->m().memory().SetBytes(0x5000, 0, std::string("\0\x00\x01\x00\x50", 5));
+  r.ax = 0x0101;
+  r.ds = 0x5000;
+  rig->m().Interrupt(0x2F, r);
+  EXPECT_TRUE(r.carry());
+  EXPECT_EQ(r.al(), 5);
+  ASSERT_EQ(said.size(), 1u) << "one line, said once";
+  const std::string why = "print service: cannot reach the scheduler at " + cupsd.server() + ": ";
+  EXPECT_EQ(said[0].substr(0, why.size()), why);  // and the client library's reason
+}
+
+TEST_F(Cups, QltdemoFromStartToEnd) {
+  RunOptions o;
+  o.env = {{"PC_DRIVE_C", tree.root()}, {"XDG_STATE_HOME", state.root()}, {"PC_SPOOLER", "cups:LASER"},
+           {"CUPS_SERVER", cupsd.server()}};
+  const std::string to_cancel = "  X\\A.TXT\n  X\\*.TXT\n ";
+  RunResult r = RunInProcess(QltdemoProgram(), to_cancel, o);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(LineOf(r.dump, 4).substr(0, 25), "List of 4  queued files: ");
+  EXPECT_EQ(cupsd.Jobs("LASER").size(), 4u);  // seen while the demo waits
+
+  ASSERT_EQ(cupsd.Sh("cancel -a LASER"), 0);
+  r = RunInProcess(QltdemoProgram(), to_cancel + "C:\\X\\B.TXT\n   ", o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(LineOf(r.dump, 7).substr(0, 9), "    NONE!");
+  EXPECT_EQ(LineOf(r.dump, 8).substr(0, 39), "         GoodBye from the QUILLET demo!");
+  EXPECT_TRUE(cupsd.Jobs("LASER").empty());
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CupsTitles, AsTheQueueShowsThem) {
+  struct Case {
+    std::string title, shown;
+  } cases[] = {
+      {"C:\\REPORTS\\JAN.TXT", "C:\\REPORTS\\JAN.TXT"},
+      {"q|report 2026", "q_report_2026"},
+      {"C:\\A B.TXT", "C__A_B.TXT"},
+      {std::string(70, 'x'), std::string(63, 'x')},
+      {"", "LASER-7"},
+      {"r\xC3\xA9sum\xC3\xA9.pdf", "r__sum__.pdf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::ShownJobTitle(c.title, "LASER", 7), c.shown) << c.title;
+}
+
+}  // namespace
