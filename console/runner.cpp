@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "console/files.h"
 #include "console/screen.h"
@@ -18,6 +22,7 @@
 #include "platform/headless.h"
 #include "platform/line_presenter.h"
 #include "platform/machine.h"
+#include "platform/signals.h"
 #include "platform/terminal/factory.h"
 
 namespace {
@@ -83,6 +88,9 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     return kStatusBadStart;
   }
 
+  // Every run, on a terminal, headless or printing lines, ends through the close below when a
+  // signal asks it to end.
+  pc::RunSignals signals;
   std::unique_ptr<pc::Presenter> presenter;
   if (program.kind == ProgramKind::Line) {
     presenter = std::make_unique<pc::LinePresenter>(io.out);
@@ -123,10 +131,14 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
 
   int status = 0;
   {
-    Console c(m);
-    c.args = args;
-    c.diagnostics = &io.err;
+    const bool line = program.kind == ProgramKind::Line;
+    std::optional<Console> console;
+    std::optional<ConError> error;  // the unhandled run-time error the run ends with
     try {
+      console.emplace(m);
+      Console& c = *console;
+      c.args = args;
+      c.diagnostics = &io.err;
       // ConRestart has closed the files and switched the traps off: start again.
       for (bool again = true; again;) {
         again = false;
@@ -139,34 +151,50 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (const ConError& e) {
-      try {
-        ReportError(m, c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
-      } catch (...) {
-      }
-      status = kStatusError;
+      error = e;
     } catch (const pc::InputExhausted&) {
       status = kStatusScriptEnded;
     } catch (const pc::KeyScriptError& e) {  // a script read as it goes names an unknown key
       io.err << program.name << ": " << e.what() << "\n";
       status = kStatusBadStart;
+    } catch (const pc::Stopped&) {
+      // A signal asked the run to end: it closes as any end does.
+    } catch (const std::bad_alloc&) {
+      error = ConError(err::kOutOfMemory);
+    } catch (const std::length_error&) {
+      error = ConError(err::kOutOfMemory);  // a string or an array past what memory holds
     }
-    // Every end closes the files; a write that could not be completed is reported, never lost
-    // in silence.
-    c.in_key_trap = true;  // no key handler runs any more
-    try {
-      ConClose(c);
-    } catch (const ConError& e) {
-      if (status != kStatusError) {
+    if (error) status = kStatusError;
+    // From here on the run closes; a signal that asked it to end gives its own status.
+    if (int sig = pc::EndStopChecks()) status = 128 + sig;
+    if (console) {
+      Console& c = *console;
+      if (error) {
         try {
-          ReportError(m, c, *presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
+          ReportError(m, c, *presenter, *error, line, io.err, program.name);
         } catch (...) {
         }
-        status = kStatusError;
       }
+      // Every end closes the files; a write that could not be completed is reported, never
+      // lost in silence.
+      c.in_key_trap = true;  // no key handler runs any more
+      try {
+        ConClose(c);
+      } catch (const ConError& e) {
+        if (!error) {
+          try {
+            ReportError(m, c, *presenter, e, line, io.err, program.name);
+          } catch (...) {
+          }
+          status = kStatusError;
+        }
+      } catch (const std::exception&) {
+        // Out of memory while closing: what the files hold is written when the machine goes.
+      }
+      // A hidden cursor was not moved on the screen; at the end it stands where the program
+      // last wrote, so what is left on the terminal ends there.
+      if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
     }
-    // A hidden cursor was not moved on the screen; at the end it stands where the program
-    // last wrote, so what is left on the terminal ends there.
-    if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
   }  // the console closes its files here
   // The printer command gets the end of its input before the terminal is given back, so what
   // it says about the job is shown; a command that failed is reported.
@@ -206,8 +234,9 @@ int RunMain(const Program& program, int argc, char** argv) {
   }
   int status = Run(program, settings, args, io);
   out.flush();
-  // Output that could not be written is not lost in silence.
-  if (int e = stdout_buffer.error()) {
+  // Output that could not be written is not lost in silence (a reader that went away ended
+  // the run with SIGPIPE, as it ends any tool, without a word).
+  if (int e = stdout_buffer.error(); e && status != 128 + SIGPIPE) {
     std::cerr << program.name << ": write error: " << std::strerror(e) << "\n";
     if (status == 0) status = kStatusError;
   }

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <thread>
+
+#include "platform/signals.h"
 
 namespace pc {
 namespace {
@@ -22,8 +23,17 @@ class RealClock : public Clock {
   double Elapsed() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
+  // A signal that asks the run to end cuts the sleep short.
   void Sleep(double seconds) override {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (!(seconds > 0)) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const auto left = end - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero() || StopSignal() != 0) return;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+      nanosleep(&ts, nullptr);  // a signal ends it early
+    }
   }
   bool IsVirtual() const override { return false; }
 

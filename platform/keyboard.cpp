@@ -5,6 +5,7 @@
 namespace pc {
 
 bool Machine::KeyWaiting() {
+  CheckStop();
   if (keys_.empty()) {
     dos_->FlushAll();  // the program waits: what it wrote reaches its files
     presenter_->Service(*this, Moment::KeyTest);
@@ -13,8 +14,10 @@ bool Machine::KeyWaiting() {
 }
 
 BiosKey Machine::ReadKey() {
+  CheckStop();
   if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
   while (keys_.empty()) {
+    CheckStop();
     dos_->FlushAll();
     presenter_->Service(*this, Moment::KeyWait);
   }

@@ -45,6 +45,7 @@ Machine::~Machine() = default;
 void Machine::SetPresenter(Presenter* p) { presenter_ = p ? p : null_presenter_.get(); }
 
 void Machine::Interrupt(uint8_t n, Regs& r) {
+  CheckStop();
   switch (n) {
     case 0x10: Int10(r); break;
     case 0x12: Int12(r); break;
@@ -71,6 +72,7 @@ uint32_t Machine::Ticks() {
 }
 
 void Machine::Sleep(double seconds) {
+  CheckStop();
   dos_->FlushAll();
   presenter_->Service(*this, Moment::Pause);
   clock_->Sleep(seconds);

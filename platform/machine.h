@@ -19,6 +19,7 @@
 #include "platform/regs.h"
 #include "platform/scroll.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -53,9 +54,20 @@ class Machine {
   // that has arrived is delivered, without waiting) and the key wait (blocks until input).
   void PrintedText(std::string_view bytes) { presenter_->Text(bytes); }
   void PrintedLineEnd() { presenter_->LineEnd(); }
-  void Printed() { presenter_->Service(*this, Moment::Printed); }
-  void Poll() { presenter_->Service(*this, Moment::Poll); }
-  void AwaitInput() { presenter_->Service(*this, Moment::KeyWait); }
+  // Each of these moments, and every interrupt, key test and wait, first ends the run when a
+  // signal asked for it (platform/signals.h).
+  void Printed() {
+    CheckStop();
+    presenter_->Service(*this, Moment::Printed);
+  }
+  void Poll() {
+    CheckStop();
+    presenter_->Service(*this, Moment::Poll);
+  }
+  void AwaitInput() {
+    CheckStop();
+    presenter_->Service(*this, Moment::KeyWait);
+  }
 
   // Executes software interrupt n on the registers.
   void Interrupt(uint8_t n, Regs& r);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/machine.h"
+#include "platform/signals.h"
 
 namespace pc::term {
 namespace {
@@ -153,6 +154,7 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
   char buf[4096];
   for (;;) {
     if (wait_ms != 0 && !m.KeyBuffer().empty()) return;  // a key came: no more waiting
+    if (StopSignal() != 0) return;                       // a signal asked the run to end
     double now = NowMs();
     double left = deadline < 0 ? -1 : std::max(0.0, deadline - now);
     double decide = decoder_.MsUntilDecided(now);

@@ -1,4 +1,4 @@
-// Terminal setup and teardown: termios raw mode, mode strings, and the signal handlers.
+// Terminal setup and teardown: termios raw mode, the mode strings, reads and writes.
 #include "platform/terminal/tty.h"
 
 #include <fcntl.h>
@@ -15,36 +15,14 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/terminal/tty_shared.h"
+
 namespace pc::term {
 
-// Everything a signal handler touches: plain data, written only outside the handlers
-// (the exit text is double-buffered so a handler always sees a complete one).
-struct Tty::Shared {
-  int in = -1, out = -1;
-  int stderr_saved = -1, stderr_held = -1;  // stderr on this terminal, kept aside while taken
-  std::string enter, leave;
-  termios saved{}, raw{};
-  std::string exit_text[2];
-  std::atomic<int> exit_index{0};
-  std::string undo[2];
-  std::atomic<int> undo_index{0};
-  volatile sig_atomic_t taken = 0;
-  volatile sig_atomic_t stopped = 0;   // given back for a stop, not yet taken again
-  volatile sig_atomic_t resized = 0;
-  volatile sig_atomic_t continued = 0;
-};
-
-namespace {
-
-// Signals belong to the process, so the terminal they give back is one for the process too:
-// the one taken, and the actions its handlers replaced.
-std::atomic<Tty::Shared*> g_active{nullptr};
-
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kSignalCount = int(std::size(kFatalSignals) + std::size(kOtherSignals));
-
-struct sigaction g_old[kSignalCount];
+std::atomic<Tty::Shared*>& ActiveTty() {
+  static std::atomic<Tty::Shared*> active{nullptr};
+  return active;
+}
 
 // write() until done; gives up quietly when the terminal is gone. Safe in a signal handler.
 void WriteAll(int fd, const char* p, size_t n) {
@@ -63,6 +41,8 @@ void WriteAll(int fd, const char* p, size_t n) {
     }
   }
 }
+
+namespace {
 
 // While the terminal is taken, what goes to stderr on it (a message before a crash, a
 // printer command's complaint) is kept, and written out once the terminal is given back.
@@ -96,6 +76,8 @@ void ReleaseStderr(Tty::Shared* s) {
   s->stderr_held = s->stderr_saved = -1;
 }
 
+}  // namespace
+
 void WriteUndoAndLeave(Tty::Shared* s) {
   const std::string& u = s->undo[s->undo_index.load()];
   WriteAll(s->out, u.data(), u.size());
@@ -113,71 +95,6 @@ void Restore(Tty::Shared* s, bool with_exit_text) {
   ReleaseStderr(s);
 }
 
-void SetHandler(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  ::sigaction(sig, &sa, nullptr);
-}
-
-// A fatal signal: the terminal is given back, then the signal does what it did before the
-// terminal was taken (the default, or a handler that was there, such as a sanitizer's).
-void OnFatal(int sig) {
-  int saved_errno = errno;
-  if (Tty::Shared* s = g_active.load(); s && s->taken) Restore(s, true);
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old[i], nullptr);
-  ::raise(sig);  // delivered once this handler returns
-  errno = saved_errno;
-}
-
-void OnStop(int) {
-  int saved_errno = errno;
-  Tty::Shared* s = g_active.load();
-  if (s && s->taken) {
-    Restore(s, false);
-    s->stopped = 1;
-  }
-  SetHandler(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);  // stops here until SIGCONT
-  SetHandler(SIGTSTP, OnStop);
-  if (s) s->continued = 1;
-  errno = saved_errno;
-}
-
-void OnContinue(int) {
-  if (Tty::Shared* s = g_active.load()) s->continued = 1;
-}
-
-void OnResize(int) {
-  if (Tty::Shared* s = g_active.load()) s->resized = 1;
-}
-
-void InstallHandlers() {
-  int i = 0;
-  for (int sig : kFatalSignals) {
-    ::sigaction(sig, nullptr, &g_old[i]);
-    if (g_old[i++].sa_handler != SIG_IGN) SetHandler(sig, OnFatal);  // what was ignored stays so
-  }
-  ::sigaction(SIGTSTP, nullptr, &g_old[i++]);
-  SetHandler(SIGTSTP, OnStop);
-  ::sigaction(SIGCONT, nullptr, &g_old[i++]);
-  SetHandler(SIGCONT, OnContinue);
-  ::sigaction(SIGWINCH, nullptr, &g_old[i++]);
-  SetHandler(SIGWINCH, OnResize);
-}
-
-void RemoveHandlers() {
-  int i = 0;
-  for (int sig : kFatalSignals) ::sigaction(sig, &g_old[i++], nullptr);
-  for (int sig : kOtherSignals) ::sigaction(sig, &g_old[i++], nullptr);
-}
-
 bool EnterRaw(Tty::Shared* s) {
   if (::tcsetattr(s->in, TCSANOW, &s->raw) != 0) return false;
   s->taken = 1;
@@ -185,8 +102,6 @@ bool EnterRaw(Tty::Shared* s) {
   HoldStderr(s);
   return true;
 }
-
-}  // namespace
 
 Tty::Tty(int in_fd, int out_fd, std::string enter, std::string leave) : s_(std::make_unique<Shared>()) {
   s_->in = in_fd;
@@ -196,7 +111,7 @@ Tty::Tty(int in_fd, int out_fd, std::string enter, std::string leave) : s_(std::
 }
 
 Tty::~Tty() {
-  if (s_->taken || g_active.load() == s_.get()) GiveBack({});
+  if (s_->taken || ActiveTty().load() == s_.get()) GiveBack({});
 }
 
 bool Tty::Take() {
@@ -210,18 +125,18 @@ bool Tty::Take() {
   raw.c_cc[VTIME] = 0;
   s_->raw = raw;
   Tty::Shared* expected = nullptr;
-  if (!g_active.compare_exchange_strong(expected, s_.get())) return false;  // one terminal a process
-  InstallHandlers();
+  if (!ActiveTty().compare_exchange_strong(expected, s_.get())) return false;  // one terminal a process
+  InstallTerminalSignals();
   if (!EnterRaw(s_.get())) {
-    RemoveHandlers();
-    g_active.store(nullptr);
+    RemoveTerminalSignals();
+    ActiveTty().store(nullptr);
     return false;
   }
   return true;
 }
 
 void Tty::GiveBack(std::string_view after) {
-  if (g_active.load() != s_.get()) return;
+  if (ActiveTty().load() != s_.get()) return;
   if (s_->taken) {
     WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
@@ -229,8 +144,8 @@ void Tty::GiveBack(std::string_view after) {
     s_->taken = 0;
     ReleaseStderr(s_.get());
   }
-  RemoveHandlers();
-  g_active.store(nullptr);
+  RemoveTerminalSignals();
+  ActiveTty().store(nullptr);
 }
 
 bool Tty::taken() const { return s_->taken; }

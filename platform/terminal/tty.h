@@ -1,5 +1,6 @@
 // The terminal device: raw mode, the modes switched on and off, reads and writes, the size,
-// and the signals that must give the terminal back (fatal ones, stop and continue, resize).
+// and the signals that must give the terminal back (an end at once, stop and continue, resize:
+// platform/terminal/signals.cpp).
 #pragma once
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ class Tty {
   int Read(char* buf, int size, int timeout_ms);
   bool Size(int& rows, int& cols) const;
 
-  // What a fatal signal writes on the normal screen after the modes are off.
+  // What an end at once (a crash, a second ending signal) writes on the normal screen after
+  // the modes are off.
   void SetExitText(std::string text);
   // What undoes the drawing's own lasting state (a scroll region), written before the leave
   // string on every give back: the end, a fatal signal, a stop.

@@ -39,7 +39,9 @@ TEST_P(TmuxExit, SignalLeavesNoModesOnAndTheRowsUpToTheCursor) {
   EXPECT_EQ(text.find("Row 25 stays put"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TmuxExit, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
+INSTANTIATE_TEST_SUITE_P(Signals, TmuxExit,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ),
                          [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 TEST(TmuxStop, CtrlZGivesTheTerminalBackAndFgRedraws) {

@@ -1,0 +1,42 @@
+// The signals that end a run. Those that ask the program to end (SIGINT, SIGTERM, SIGHUP and
+// every other whose default action ends the process) only mark the run: the machine ends it at
+// its next interrupt, key test, wait or printed moment, and the runner closes it as any end
+// (files written and closed, printer closed, terminal given back) with status 128 + signal.
+// A second such signal, and a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
+// SIGSYS), give the terminal back and end the process at once.
+#pragma once
+
+namespace pc {
+
+// Thrown once by CheckStop after a signal asked the run to end.
+struct Stopped {
+  int signal = 0;
+};
+
+// The handlers of one run while it lasts. Signals are the process's: one run at a time.
+// A signal that was ignored stays ignored; a crash goes on to the action that was there
+// before (the default, or a handler such as a sanitizer's).
+class RunSignals {
+ public:
+  RunSignals();
+  ~RunSignals();
+  RunSignals(const RunSignals&) = delete;
+  RunSignals& operator=(const RunSignals&) = delete;
+
+ private:
+  bool owner_ = false;  // false when another run's handlers were already in place
+};
+
+// The signal that asked the run to end, 0 while none has.
+int StopSignal();
+// Throws Stopped for the signal that asked the run to end, the first time only: the close
+// path that follows runs on.
+void CheckStop();
+// The close path begins: CheckStop throws no more. The signal that asked the run to end, or 0.
+int EndStopChecks();
+
+// What gives the terminal back before the process ends at once (async-signal-safe); null
+// while no terminal is taken.
+void SetSignalGiveBack(void (*give_back)());
+
+}  // namespace pc

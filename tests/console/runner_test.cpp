@@ -1,0 +1,118 @@
+// How a run ends: a signal that asks it to end closes it as any end (files written and closed),
+// a crash or a second signal ends the process at once, running out of memory is error 7.
+#include "console/runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "console/channel.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "platform/dos_tree.h"
+
+namespace {
+
+constexpr int kLines = 100;
+
+// Writes 100 lines to LOG.TXT (held back in the DOS view's gathered writes), then does what
+// `then` says, then prints: the printed moment is where the machine sees a signal.
+Program Writer(ProgramKind kind, std::function<void()> then) {
+  return Program{"writer", kind, [then](Console& c) {
+                   ConOpen(c, "LOG.TXT", "O", 1);
+                   for (int i = 1; i <= kLines; ++i) {
+                     ConPrintItem(c, ConFileChannel(c, 1), "line " + std::to_string(i));
+                     ConPrintEnd(c, ConFileChannel(c, 1));
+                   }
+                   then();
+                   ConPrint(c, "after");
+                   ConNewLine(c);
+                   ConPrint(c, "never reached");
+                 }};
+}
+
+int CountLines(const std::string& text) {
+  int n = 0;
+  for (char ch : text) n += ch == '\n';
+  return n;
+}
+
+TEST(RunSignals, AnEndingSignalClosesTheRunAndKeepsWhatWasWritten) {
+  struct Case {
+    ProgramKind kind;
+    int sig;
+  } cases[] = {
+      {ProgramKind::Screen, SIGTERM}, {ProgramKind::Line, SIGTERM},  {ProgramKind::Screen, SIGINT},
+      {ProgramKind::Line, SIGHUP},    {ProgramKind::Screen, SIGUSR1}, {ProgramKind::Line, SIGUSR2},
+      {ProgramKind::Screen, SIGALRM}, {ProgramKind::Line, SIGPIPE},   {ProgramKind::Screen, SIGVTALRM},
+      {ProgramKind::Line, SIGPROF},   {ProgramKind::Screen, SIGXCPU}, {ProgramKind::Line, SIGXFSZ},
+  };
+  for (const Case& k : cases) {
+    DosTree tree;
+    RunResult r = RunInProcess(Writer(k.kind, [&] { raise(k.sig); }), "",
+                               {{{"PC_DRIVE_C", tree.root()}}, {}});
+    EXPECT_EQ(r.status, 128 + k.sig) << sigabbrev_np(k.sig);
+    EXPECT_EQ(CountLines(tree.Read("LOG.TXT")), kLines) << sigabbrev_np(k.sig);
+    EXPECT_EQ(r.err, "") << sigabbrev_np(k.sig);
+    EXPECT_EQ(r.out.find("never reached"), std::string::npos) << sigabbrev_np(k.sig);
+  }
+  // The handlers go with the run: the next run starts with no signal noted.
+  DosTree tree;
+  EXPECT_EQ(RunInProcess(Writer(ProgramKind::Line, [] {}), "", {{{"PC_DRIVE_C", tree.root()}}, {}}).status, 0);
+}
+
+// Runs the program in a child process; its wait status.
+int RunInChild(const Program& p, const std::string& drive) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    RunInProcess(p, "", {{{"PC_DRIVE_C", drive}}, {}});
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(RunSignals, ASecondSignalAndACrashEndTheProcessAtOnce) {
+  DosTree tree;
+  int twice = RunInChild(Writer(ProgramKind::Line, [] {
+                           raise(SIGTERM);
+                           raise(SIGTERM);  // before the machine saw the first
+                         }),
+                         tree.root());
+  ASSERT_TRUE(WIFSIGNALED(twice)) << twice;
+  EXPECT_EQ(WTERMSIG(twice), SIGTERM);
+  for (int sig : {SIGABRT, SIGILL, SIGQUIT}) {
+    int status = RunInChild(Writer(ProgramKind::Screen, [sig] { raise(sig); }), tree.root());
+    ASSERT_TRUE(WIFSIGNALED(status)) << sigabbrev_np(sig);
+    EXPECT_EQ(WTERMSIG(status), sig);
+  }
+}
+
+TEST(RunErrors, RunningOutOfMemoryIsError7AndTheFilesAreWritten) {
+  const std::function<void()> failures[] = {
+      [] { throw std::bad_alloc(); },
+      [] { std::string().reserve(std::string().max_size() + 1); },  // std::length_error
+  };
+  for (const auto& fail : failures) {
+    for (ProgramKind kind : {ProgramKind::Screen, ProgramKind::Line}) {
+      DosTree tree;
+      RunResult r = RunInProcess(Writer(kind, fail), "", {{{"PC_DRIVE_C", tree.root()}}, {}});
+      EXPECT_EQ(r.status, kStatusError);
+      EXPECT_EQ(CountLines(tree.Read("LOG.TXT")), kLines);
+      if (kind == ProgramKind::Line) {
+        EXPECT_EQ(r.err, "writer: Error 7: Out of memory\n");
+      } else {
+        EXPECT_NE(r.dump.find("Error 7: Out of memory"), std::string::npos) << r.dump;
+      }
+    }
+  }
+}
+
+}  // namespace
