@@ -196,15 +196,19 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
     }
   }  // the console closes its files here
-  // The printer command gets the end of its input before the terminal is given back, so what
-  // it says about the job is shown; a command that failed is reported.
-  m.printer().Close();
+  // The last screen is shown (and the terminal given back) first; then the printer command
+  // gets the end of its input and is waited for, and the user is told when that takes long.
+  // A command that failed is reported.
+  presenter->Finish(m, status);
+  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();
+  io.out.flush();
+  m.printer().Close([&] {
+    io.err << program.name << ": waiting for the printer command to end" << std::endl;
+  });
   if (const std::string& why = m.printer().command_failure(); !why.empty()) {
     io.err << program.name << ": the printer command " << why << "\n";
     if (status == 0) status = kStatusError;  // what was printed may not have reached paper
   }
-  presenter->Finish(m, status);
-  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();
   m.SetPresenter(nullptr);
   return status;
 }

@@ -129,12 +129,20 @@ uint8_t Printer::Print(uint8_t byte) {
   return status;
 }
 
-void Printer::Close() {
+void Printer::Close(const std::function<void()>& waiting) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (child_ > 0) {
     int st = 0;
-    while (waitpid(child_, &st, WUNTRACED) < 0 && errno == EINTR) {
+    pid_t done = 0;
+    if (waiting) {  // a command that is slow to end is said to be waited for, once
+      for (int tries = 0; tries < 100 && done == 0; ++tries) {
+        done = waitpid(child_, &st, WNOHANG | WUNTRACED);
+        if (done == 0) usleep(10000);
+      }
+      if (done == 0) waiting();
+    }
+    while (done != child_ && (done = waitpid(child_, &st, WUNTRACED)) < 0 && errno == EINTR) {
     }
     if (WIFSTOPPED(st)) {
       // Outside the terminal's foreground, a command that wants the terminal is stopped: it

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,8 +29,9 @@ class Printer {
   uint8_t Status();
   // Prints one byte; returns the status after it.
   uint8_t Print(uint8_t byte);
-  // Closes the target: a file is closed, a command gets end of input and is waited for.
-  void Close();
+  // Closes the target: a file is closed, a command gets end of input and is waited for;
+  // waiting is called once when the command has not ended after a second.
+  void Close(const std::function<void()>& waiting = {});
   // After Close: why the printer command failed ("exited with status 2"), or "" when it did not.
   const std::string& command_failure() const { return command_failure_; }
 

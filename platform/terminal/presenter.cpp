@@ -83,6 +83,35 @@ void TerminalPresenter::CheckSignals(Machine& m) {
   Draw(m);
 }
 
+// A terminal with fewer rows than the screen shows the rows around the cursor, so the row
+// being prompted or typed on is always in view: the encoder gets the screen moved up by top_
+// rows, and the BIOS scrolls moved with it (the part of a scroll that is in view).
+Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scrolls) {
+  const int shown = encoder_.shown_rows();
+  if (shown >= kRows || shown <= 0) {
+    top_ = 0;
+    return f;
+  }
+  int top = std::clamp(top_, 0, kRows - shown);
+  if (f.cursor_row < top) top = f.cursor_row;
+  if (f.cursor_row >= top + shown) top = f.cursor_row - shown + 1;
+  top_ = top;
+  if (top == 0) return f;
+  Frame v = f;
+  std::copy(f.cells.begin() + top * kCols * 2, f.cells.end(), v.cells.begin());
+  v.cursor_row -= top;
+  std::vector<ScrollEvent> moved;
+  for (ScrollEvent e : scrolls) {
+    if (e.bottom < top) continue;
+    if (e.top < top && e.lines < 0) continue;  // rows from above the view come in: drawn as cells
+    e.top = std::max(e.top - top, 0);
+    e.bottom -= top;
+    moved.push_back(e);
+  }
+  scrolls = std::move(moved);
+  return v;
+}
+
 void TerminalPresenter::Draw(Machine& m) {
   if (!tty_.taken()) return;
   Frame f = FrameOf(m);
@@ -91,7 +120,10 @@ void TerminalPresenter::Draw(Machine& m) {
   if (drawn_ && f == shown_) return;
   active_ = true;
   out_.clear();
-  encoder_.Encode(f, scrolls, out_);
+  const int top = top_;
+  Frame view = InView(f, scrolls);
+  if (top != top_) scrolls.clear();  // the view moved: the cells show where everything went
+  encoder_.Encode(view, scrolls, out_);
   // Set before the bytes go out, so that a signal never finds a scroll region without its reset.
   tty_.SetUndo(encoder_.RegionReset());
   tty_.Write(out_);
@@ -193,9 +225,9 @@ void TerminalPresenter::ApplyMouse(Machine& m, const MouseReport& r) {
   MouseState& ms = m.mouse();
   if (!ms.installed) return;
   // The driver's pointer moves by as many cells as the terminal's pointer moved.
-  if (have_mouse_cell_) ms.MoveCells(r.row - mouse_row_, r.col - mouse_col_);
+  if (have_mouse_cell_) ms.MoveCells(r.row + top_ - mouse_row_, r.col - mouse_col_);
   have_mouse_cell_ = true;
-  mouse_row_ = r.row;
+  mouse_row_ = r.row + top_;  // the screen's row, wherever the view stands
   mouse_col_ = r.col;
   int bit = r.button == 0 ? 1 : r.button == 2 ? 2 : r.button == -1 ? 3 : 0;
   if (r.kind == MouseReport::Kind::Press && bit) {
@@ -221,7 +253,7 @@ std::string TerminalPresenter::ExitText() const {
   if (!drawn_) return {};
   if (info_.alternate_screen) return encoder_.RowsForExit(shown_, shown_.cursor_row);
   // No alternate screen: the drawing stays, and the shell goes on below the cursor row.
-  int row = std::min(shown_.cursor_row + 1, std::max(encoder_.shown_rows(), 1));
+  int row = std::clamp(shown_.cursor_row - top_ + 1, 1, std::max(encoder_.shown_rows(), 1));
   return "\x1b[0m\x1b[" + std::to_string(row) + "H\r\n\x1b[J";
 }
 

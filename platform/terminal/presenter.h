@@ -43,6 +43,7 @@ class TerminalPresenter : public Presenter {
   double NowMs() const;
   void CheckSignals(Machine& m);
   void Draw(Machine& m);
+  Frame InView(const Frame& f, std::vector<ScrollEvent>& scrolls);
   // Takes input for up to wait_ms (-1: until a key reaches the BIOS buffer).
   void TakeInput(Machine& m, int wait_ms);
   void Apply(Machine& m, const std::vector<InputEvent>& events);
@@ -63,6 +64,7 @@ class TerminalPresenter : public Presenter {
   bool mouse_reports_ = false;
   bool have_mouse_cell_ = false;
   int mouse_row_ = 0, mouse_col_ = 0;
+  int top_ = 0;  // the screen's row shown on the terminal's first, when it has fewer rows
   double last_draw_ms_ = -1e9;
   double last_key_test_ms_ = -1e9;
   double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began

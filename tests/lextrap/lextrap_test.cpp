@@ -3,6 +3,8 @@
 #include "lextrap/lextrap.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include "console/keys.h"
@@ -287,6 +289,28 @@ Program WithPrinterSwitch(DosTree& tree) {
             ConOnKey(c, 12, [&tree] { tree.Dir("offline"); });
             LextrapMain(c);
           }};
+}
+
+// A printer command that is slow to end: the last screen comes first, then a word on stderr
+// that the program waits for the command; a quick command gets no such word.
+TEST_F(LextrapRun, ASlowPrinterCommandIsWaitedForAfterTheLastScreen) {
+  tree.File("TEST.BAS", "LOCK = 5\r\n");
+  struct Case { const char* lpt1; bool waits; } cases[] = {{"|sleep 1.5", true}, {"|cat >/dev/null", false}};
+  for (const Case& k : cases) {
+    std::string said;
+    RunCommand("cd " + tree.root() + " && printf 'TEST\\nT\\nP\\nx' | PC_DRIVE_C=. PC_LPT1='" + k.lpt1 + "' " +
+                   SUITE_BINARY_DIR + "/lextrap/lextrap 2>&1; echo \"status $?\"",
+               &said);
+    // The last screen (25 lines on stdout; the printer run ends on a cleared screen) is out first.
+    const size_t waiting = said.find("lextrap: waiting for the printer command to end\n");
+    if (k.waits) {
+      ASSERT_NE(waiting, std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.begin() + long(waiting), '\n'), 25) << said;
+    } else {
+      EXPECT_EQ(waiting, std::string::npos) << said;
+    }
+    EXPECT_NE(said.find("status 0"), std::string::npos) << said;
+  }
 }
 
 TEST_F(LextrapRun, APrinterRun) {

@@ -118,6 +118,29 @@ TEST(TmuxResize, SmallerShowsWhatFitsAndLargerRedrawsAll) {
   tmuxtest::ExpectSameScreen(s.CaptureGrid(), want, "after the resize");
 }
 
+// On a terminal of 24 rows the rows shown follow the cursor: the prompt on row 25 is seen, and
+// the notice of the small size is on the terminal's own last row, below it.
+TEST(TmuxResize, TwentyFourRowsShowTheRowOfTheCursor) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const tmuxtest::Screen want = tmuxtest::ParseDump(HeadlessDump("x"));
+  Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
+  s.Tmux("resize-window -t t -x 80 -y 24");
+  ASSERT_TRUE(s.WaitFor("Terminal is 80 x 24")) << s.Text();
+  s.Keys("x");
+  ASSERT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
+  tmuxtest::Screen shown = s.CaptureGrid();  // the pane itself: a client would make it 25 rows again
+  ASSERT_EQ(shown.size(), 24u);
+  // The screen's rows 3-25 (the pane's own capture knows the colours of written cells only).
+  for (size_t r = 0; r < 23; ++r)
+    for (size_t c = 0; c < 80; ++c) ASSERT_EQ(shown[r][c].ch, want[r + 2][c].ch) << "row " << r + 1 << " col " << c + 1;
+  EXPECT_NE(s.Text().find("Terminal is 80 x 24"), std::string::npos) << s.Text();
+  EXPECT_EQ(s.Format("#{cursor_y}"), "22");
+  s.Keys("y");
+  EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
+}
+
 TEST(TmuxInput, MouseReportsAndRepliesTypeNoKeys) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   Session s(tmuxtest::Quote(tmuxtest::ScreenDemoPath()));
