@@ -25,8 +25,8 @@ struct LextrapState {
   long LineNumber = 0;  // 32-bit, so that sources of any length keep their line numbers
   int ReportRow = 3;
   long MatchCount = 0;  // 32-bit, as LineNumber
-  std::string SourceLine;
-  std::string WorkLine;
+  std::string_view SourceLine;  // in the source file's buffer, until its next read
+  std::string_view WorkLine;  // of SourceLine, or of scan.work
   ReservedWordSet words;
   LineScan scan;
   std::vector<int> finds;  // the finds of the line being scanned

@@ -121,8 +121,8 @@ void ScanSource(Console& c, LextrapState& s) {
     int at_end = 0;
     ConStatement(c, [&] { at_end = ConEof(c, kSourceFile); });
     if (at_end) break;
-    ConStatement(c, [&] { s.SourceLine = ConLineInputFile(c, kSourceFile); });
-    s.WorkLine = WorkLineOf(s.SourceLine);
+    ConStatement(c, [&] { s.SourceLine = ConLineInputFileView(c, kSourceFile); });
+    s.WorkLine = WorkLineView(s.scan, s.SourceLine);
     if (!s.WorkLine.empty()) {
       // The status stands on row 1 while each word is checked. It is written again only after
       // a report, which may have cleared or scrolled the screen (or a printer error cleared it),

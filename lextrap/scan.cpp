@@ -1,9 +1,30 @@
 // The scan's line rules: cuts, string literals, separators, and the finds of one WorkLine.
 #include "lextrap/scan.h"
 
+#include <bit>
 #include <cstring>
 
-bool IsSeparator(char ch) { return kSeparators.find(ch) != std::string_view::npos; }
+namespace {
+
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable kSeparatorTable = [] {
+  ByteTable t{};
+  for (char ch : kSeparators) t[static_cast<unsigned char>(ch)] = true;
+  return t;
+}();
+
+constexpr std::array<unsigned char, 256> kUpperTable = [] {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[size_t(i)] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  return t;
+}();
+
+bool Sep(unsigned char ch) { return kSeparatorTable[ch]; }
+
+}  // namespace
+
+bool IsSeparator(char ch) { return Sep(static_cast<unsigned char>(ch)); }
 
 void CutWorkLine(std::string& work) {
   for (std::string_view mark : {std::string_view("'"), std::string_view("REM"), std::string_view("DATA")}) {
@@ -68,30 +89,60 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
 
 namespace {
 
-unsigned PairKey(unsigned char a, unsigned char b) { return unsigned(a) << 8 | b; }
-
-void SetPairs(LineScan& scan, std::string_view line, bool on) {
-  if (!on && line.size() > 4096) {  // clearing the whole map is quicker after a long line
-    std::memset(scan.pairs.data(), 0, scan.pairs.size() * sizeof(uint64_t));
-    return;
-  }
-  for (size_t i = 1; i < line.size(); ++i) {
-    unsigned key = PairKey(static_cast<unsigned char>(line[i - 1]), static_cast<unsigned char>(line[i]));
-    if (on) scan.pairs[key >> 6] |= uint64_t(1) << (key & 63);
-    else scan.pairs[key >> 6] = 0;  // only this line's pairs are set in the map
-  }
+// Where the first occurrence of needle starts in text, or text.size().
+size_t FirstAt(std::string_view text, std::string_view needle) {
+  const void* at = memmem(text.data(), text.size(), needle.data(), needle.size());
+  return at ? size_t(static_cast<const char*>(at) - text.data()) : text.size();
 }
 
-bool HasPair(const LineScan& scan, char a, char b) {
-  unsigned key = PairKey(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
-  return scan.pairs[key >> 6] >> (key & 63) & 1;
+// The cut of CutWorkLine: before the first apostrophe, "REM" or "DATA", whichever comes first
+// (none of them holds another's characters, so the first of each in the whole line decides).
+size_t CutOf(std::string_view source) {
+  size_t cut = source.size();
+  if (const void* q = std::memchr(source.data(), '\'', cut)) cut = size_t(static_cast<const char*>(q) - source.data());
+  cut = FirstAt(source.substr(0, cut), "REM");
+  return FirstAt(source.substr(0, cut), "DATA");
 }
 
-// False when the line cannot hold the word: its first or its last two characters are missing.
-bool MayOccur(const LineScan& scan, std::string_view word) {
-  const size_t n = word.size();
-  if (n < 2) return true;
-  return HasPair(scan, word[0], word[1]) && HasPair(scan, word[n - 2], word[n - 1]);
+const char* FindQuote(const char* from, const char* end) {
+  return static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
+}
+
+}  // namespace
+
+std::string_view WorkLineView(LineScan& scan, std::string_view source) {
+  const std::string_view cut = source.substr(0, CutOf(source));
+  const char* end = cut.data() + cut.size();
+  const char* open = FindQuote(cut.data(), end);
+  if (!open) return cut;
+  scan.work.assign(cut.data(), size_t(open - cut.data()));
+  while (open) {
+    const char* close = FindQuote(open + 1, end);
+    if (!close) break;  // an opening quote without a closing one cuts the line before it
+    open = FindQuote(close + 1, end);
+    scan.work.append(close + 1, open ? open : end);
+  }
+  return scan.work;
+}
+
+namespace {
+
+// Marks the words whose body is the token [tok, tok_end) of work with their marks beside it.
+void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* line, const unsigned char* line_end,
+                const unsigned char* tok, const unsigned char* tok_end) {
+  const size_t len = size_t(tok_end - tok);
+  const WordLookup::Bucket b = lookup.buckets[len][kUpperTable[*tok]];
+  if (b.count == 0) return;
+  char up[kMaxWordBody];
+  for (size_t i = 0; i < len; ++i) up[i] = char(kUpperTable[tok[i]]);
+  for (size_t k = b.first; k < size_t(b.first) + b.count; ++k) {
+    const WordLookup::Entry& e = lookup.entries[k];
+    if (std::memcmp(up, e.body, len) != 0) continue;
+    if (e.lead && !(tok > line && tok[-1] == e.lead && (tok - 1 == line || Sep(tok[-2])))) continue;
+    if (e.trail && !(tok_end < line_end && *tok_end == e.trail && (tok_end + 1 == line_end || Sep(tok_end[1]))))
+      continue;
+    scan.matched[size_t(e.word) / 64] |= uint64_t(1) << (e.word % 64);
+  }
 }
 
 }  // namespace
@@ -99,17 +150,36 @@ bool MayOccur(const LineScan& scan, std::string_view word) {
 void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view work, bool first_only,
                   std::vector<int>& finds) {
   finds.clear();
-  SetPairs(scan, scan.marked, false);
-  scan.marked.assign(work);
-  SetPairs(scan, scan.marked, true);
-  scan.upper_made = false;
-  for (int i = 1; i <= set.WordCount; ++i) {
-    const std::string& word = set.ReservedWords[size_t(i)];
-    if (!MayOccur(scan, word) || work.find(word) == std::string_view::npos) continue;
-    if (!scan.upper_made) {
-      scan.upper = UpperCase(work);
-      scan.upper_made = true;
+  const WordLookup& lookup = set.lookup;
+  const auto* line = reinterpret_cast<const unsigned char*>(work.data());
+  const auto* end = line + work.size();
+  bool any = false;
+  for (const unsigned char* p = line; p < end;) {
+    while (p < end && Sep(*p)) ++p;
+    if (p == end) break;
+    const unsigned char* tok = p;
+    while (p < end && !Sep(*p)) ++p;
+    if (p - tok <= kMaxWordBody) {
+      MatchToken(scan, lookup, line, end, tok, p);
+      any = true;
     }
-    for (int n = CountFinds(work, scan.upper, word, first_only); n > 0; --n) finds.push_back(i);
+  }
+  for (int w : lookup.unusual)
+    if (work.find(set.ReservedWords[size_t(w)]) != std::string_view::npos)
+      scan.matched[size_t(w) / 64] |= uint64_t(1) << (w % 64);
+  if (!any && lookup.unusual.empty()) return;
+  bool upper_made = false;
+  for (size_t block = 0; block < scan.matched.size(); ++block) {
+    for (uint64_t bits = scan.matched[block]; bits != 0; bits &= bits - 1) {
+      const int w = int(block * 64) + std::countr_zero(bits);
+      if (!upper_made) {
+        scan.upper.resize(work.size());
+        for (size_t i = 0; i < work.size(); ++i) scan.upper[i] = char(kUpperTable[line[i]]);
+        upper_made = true;
+      }
+      const std::string& word = set.ReservedWords[size_t(w)];
+      for (int n = CountFinds(work, scan.upper, word, first_only); n > 0; --n) finds.push_back(w);
+    }
+    scan.matched[block] = 0;
   }
 }

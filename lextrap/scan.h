@@ -1,5 +1,6 @@
 // The scan's line rules: what is cut from a source line, the separators, the words of their own.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,16 +34,20 @@ bool StandsAlone(std::string_view line, size_t pos, size_t len);
 // stands on its own is a find. With first_only (the screen) the first find ends the check.
 int CountFinds(std::string_view work, std::string_view upper, std::string_view word, bool first_only);
 
-// The scan of one line at a time: the character pairs the WorkLine holds, so that a word whose
-// first two characters do not stand together in it is passed over at once.
+// The scan of one line at a time, with what it reuses from line to line.
 struct LineScan {
-  std::vector<uint64_t> pairs = std::vector<uint64_t>(65536 / 64);
-  std::string marked;  // the line whose pairs are set
-  std::string upper;   // that line upper-cased, made when a word first occurs in it
-  bool upper_made = false;
+  std::string work;   // the WorkLine, when string literals had to be removed from it
+  std::string upper;  // the WorkLine upper-cased, made when a word's body stands in it
+  std::array<uint64_t, (kMaxReservedWords + 1 + 63) / 64> matched{};  // words whose body stands
 };
 
+// The WorkLine of a source line (as WorkLineOf gives it): a view of the source itself, or of
+// scan.work when string literals were removed. It stays valid until the next call.
+std::string_view WorkLineView(LineScan& scan, std::string_view source);
+
 // The finds of a WorkLine for the loaded words: the index (1 to WordCount) of each word once per
-// report, in list order, a word reported more than once standing that many times in a row.
+// report, in list order, a word reported more than once standing that many times in a row. One
+// pass over the line's tokens finds the words whose body stands as a token with its "$" or "%"
+// beside it; the exact rule of CountFinds then gives the reports of those words only.
 void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view work, bool first_only,
                   std::vector<int>& finds);

@@ -1,7 +1,11 @@
 // Reserved-word tables: the built-in text of all four lists and the loading of one of them.
 #include "lextrap/words.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "lextrap/scan.h"
 
 namespace {
 
@@ -78,5 +82,43 @@ void LoadReservedWords(ReservedWordSet& set, int dialect) {
     while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back()))) word.remove_suffix(1);
     if (++number >= list.first) set.ReservedWords[size_t(++set.WordCount)] = std::string(word);
     pos = comma + 1;
+  }
+  MakeWordLookup(set);
+}
+
+void MakeWordLookup(ReservedWordSet& set) {
+  WordLookup& lookup = set.lookup;
+  lookup = WordLookup{};
+  for (int i = 1; i <= set.WordCount; ++i) {
+    std::string_view w = set.ReservedWords[size_t(i)];
+    WordLookup::Entry e;
+    e.word = i;
+    if (!w.empty() && w.front() == '$') {
+      e.lead = '$';
+      w.remove_prefix(1);
+    }
+    if (!w.empty() && (w.back() == '$' || w.back() == '%')) {
+      e.trail = w.back();
+      w.remove_suffix(1);
+    }
+    const bool plain = !w.empty() && w.size() <= size_t(kMaxWordBody) &&
+                       std::none_of(w.begin(), w.end(), [](char ch) { return IsSeparator(ch) || (ch >= 'a' && ch <= 'z'); });
+    if (!plain) {
+      lookup.unusual.push_back(i);
+      continue;
+    }
+    std::memcpy(e.body, w.data(), w.size());
+    lookup.entries.push_back(e);
+  }
+  auto key = [](const WordLookup::Entry& e) {
+    return std::pair(std::strlen(e.body), static_cast<unsigned char>(e.body[0]));
+  };
+  std::stable_sort(lookup.entries.begin(), lookup.entries.end(),
+                   [&](const WordLookup::Entry& a, const WordLookup::Entry& b) { return key(a) < key(b); });
+  for (size_t k = 0; k < lookup.entries.size(); ++k) {
+    auto [len, first] = key(lookup.entries[k]);
+    WordLookup::Bucket& b = lookup.buckets[len][first];
+    if (b.count == 0) b.first = uint16_t(k);
+    ++b.count;
   }
 }

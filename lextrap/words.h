@@ -1,8 +1,10 @@
 // Reserved-word tables: the four built-in word lists and the dialect answer that picks one.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The longest list's length: ReservedWords holds up to this many words from index 1.
 constexpr int kMaxReservedWords = 133;
@@ -24,14 +26,40 @@ constexpr int kTurboList = 0, kQuickList = 1, kPrismList = 2, kInterpretedList =
 // All four lists as one text of upper-case words separated by commas, line breaks between groups.
 std::string_view ReservedWordText();
 
+// The longest body a word of the lookup has (its letters and digits, without "$" or "%").
+constexpr int kMaxWordBody = 15;
+
+// The lookup of a word list by its words' bodies. A word is an optional leading "$", a body of
+// characters that are no separators, and an optional trailing "$" or "%"; since "$" and "%" are
+// separators, a word stands alone exactly where its body is a whole token of the line with those
+// marks beside it. Words of any other shape are checked on every line.
+struct WordLookup {
+  struct Entry {
+    int word = 0;           // index into ReservedWords
+    char body[kMaxWordBody + 1] = {};
+    char lead = 0;          // '$' or 0
+    char trail = 0;         // '$', '%' or 0
+  };
+  std::vector<Entry> entries;  // grouped by the body's length and first character
+  // For the body length n (1 to kMaxWordBody) and first character ch: entries[first, first + count).
+  struct Bucket {
+    uint16_t first = 0, count = 0;
+  };
+  std::array<std::array<Bucket, 256>, kMaxWordBody + 1> buckets{};
+  std::vector<int> unusual;  // words checked on every line
+};
+
 // The words of the chosen list, as the scan checks them.
 struct ReservedWordSet {
   std::array<std::string, kMaxReservedWords + 1> ReservedWords;  // 1 to WordCount
   int WordCount = 0;
+  WordLookup lookup;  // made by LoadReservedWords
 };
 
 // The list an answer to the dialect question picks (upper-cased, one letter), or -1 for none.
 int DialectOfAnswer(std::string_view answer);
 // Copies list `dialect` into ReservedWords (1 to WordCount), read from its own first word for
-// exactly its count.
+// exactly its count, and makes its lookup.
 void LoadReservedWords(ReservedWordSet& set, int dialect);
+// The lookup of ReservedWords 1 to WordCount.
+void MakeWordLookup(ReservedWordSet& set);

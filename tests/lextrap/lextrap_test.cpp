@@ -406,6 +406,43 @@ TEST_F(LextrapRun, ALineOfSeveralMegabytes) {
   EXPECT_EQ(At(r, 1, 1, Total(2)), Total(2));
 }
 
+// The cases a quick scan can miss, each with the whole report of a file run (the Turbo list).
+TEST_F(LextrapRun, HardCasesOfTheScanGiveTheirReports) {
+  const std::string huge = "ANY " + std::string(5'000'000, 'Y') + " LOCK";
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string report;  // after the heading
+  } cases[] = {
+      {"a word at the start and the end of a line", "LOCK = ANY\r\nANY\r\n",
+       FileReport("ANY", 1, "LOCK = ANY") + FileReport("LOCK", 1, "LOCK = ANY") + FileReport("ANY", 2, "ANY")},
+      {"a word joined from two literal pieces", "X = LO\"abc\"CK\r\n\"a\"WITH\"b\" = 1\r\nX = AN\"\r\n",
+       FileReport("LOCK", 1, "X = LO\"abc\"CK") + FileReport("WITH", 2, "\"a\"WITH\"b\" = 1")},
+      {"MAX$ and MAX% beside MAX", "X = MAX$(A) + MAX(B): Y = MAX%\r\n",
+       FileReport("MAX$", 1, "X = MAX$(A) + MAX(B): Y = MAX%") + FileReport("MAX%", 1, "X = MAX$(A) + MAX(B): Y = MAX%") +
+           FileReport("MAX", 1, "X = MAX$(A) + MAX(B): Y = MAX%") +
+           FileReport("MAX", 1, "X = MAX$(A) + MAX(B): Y = MAX%") +
+           FileReport("MAX", 1, "X = MAX$(A) + MAX(B): Y = MAX%")},
+      {"$COM beside $COM3", "$COM3 $COM\r\nX$COM = $COM4$\r\n",
+       FileReport("$COM3", 1, "$COM3 $COM") + FileReport("$COM", 1, "$COM3 $COM") +
+           FileReport("$COM4", 2, "X$COM = $COM4$")},
+      {"lower case", "lock = LOCK: max$ = 1\r\nx = lock\r\nlock LOCKED LOCK\r\n",
+       FileReport("LOCK", 1, "lock = LOCK: max$ = 1") + FileReport("LOCK", 3, "lock LOCKED LOCK")},
+      {"a tab", "X =\tLOCK\r\n\tLOCK\r\nLOCK\t\r\nLOCK \t\r\n", FileReport("LOCK", 4, "LOCK \t")},
+      {"a line of 5 MB", "A = 1\r\n" + huge + "\r\n", FileReport("ANY", 2, huge) + FileReport("LOCK", 2, huge)},
+      {"CR line ends", "LOCK\rX\rANY\r", FileReport("LOCK", 1, "LOCK") + FileReport("ANY", 3, "ANY")},
+      {"LF line ends", "LOCK\nX\nANY\n", FileReport("LOCK", 1, "LOCK") + FileReport("ANY", 3, "ANY")},
+      {"text after 1Ah", "LOCK\r\n\x1A" "ANY\r\n", FileReport("LOCK", 1, "LOCK")},
+      {"an empty file", "", ""},
+  };
+  for (const Case& k : cases) {
+    tree.File("TEST.BAS", k.source);
+    RunResult r = Run("TEST\nT\nF\n x");
+    EXPECT_EQ(r.status, 0) << k.what;
+    EXPECT_TRUE(tree.Read("RESERVED.FND") == "TEST.BAS\r\n\r\n" + k.report) << k.what;
+  }
+}
+
 TEST_F(LextrapRun, AWildCardNameThatMatchesEndsWithTheErrorReport) {
   tree.File("TEST.BAS", kSource);
   RunResult r = Run("*.BAS\nT\nS\n");

@@ -154,12 +154,13 @@ TEST(LineRules, OccurrencesAreCountedExactlyWithoutOverlap) {
   EXPECT_FALSE(StandsAlone("LOCKS", 0, 4));
 }
 
-// The quick path (pairs of characters, the upper-cased line made once) gives what the plain rule
-// gives, line after line with one LineScan, long lines included.
+// The quick path (the WorkLine as a view, one pass over its tokens, the word lookup) gives what
+// the plain rule gives, line after line with one LineScan, long lines included.
 TEST(LineRules, TheScanOfALineAgreesWithThePlainRule) {
   const std::vector<std::string> pieces = {"LOCK", "lock", "ANY", "WITH", "MAX$", "MAX", "USR", "USR1", "IN",
                                            "INSERT", "AS", "DO", "X", "Y1", " ", " ", "=", "+", "(", ")", ":",
-                                           "$", "%", "\t", ",", "\"", "'", "REM", "DATA", "PEEK$", "PEEKI"};
+                                           "$", "%", "\t", ",", "\"", "'", "REM", "DATA", "PEEK$", "PEEKI",
+                                           "$COM", "$COM3", "MAX%", "lOcK", "UCASE$", "?"};
   std::mt19937 rng(7);
   for (int dialect = 0; dialect < kWordListCount; ++dialect) {
     ReservedWordSet set = Words(dialect);
@@ -176,7 +177,8 @@ TEST(LineRules, TheScanOfALineAgreesWithThePlainRule) {
         for (int w = 1; w <= set.WordCount; ++w)
           for (int k = CountFinds(work, upper, set.ReservedWords[size_t(w)], first_only); k > 0; --k)
             expected.push_back(w);
-        ScanWorkLine(scan, set, work, first_only, finds);
+        ASSERT_EQ(WorkLineView(scan, source), work) << source;
+        ScanWorkLine(scan, set, WorkLineView(scan, source), first_only, finds);
         ASSERT_EQ(finds, expected) << source;
       }
     }
