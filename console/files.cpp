@@ -72,6 +72,11 @@ struct ConFile {
   std::string buffer;  // bytes read ahead
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
+  std::string line;    // a line read across the end of buffer
+  // Where the next CR, LF and 1Ah stand in buffer (buffer.size() when it holds none after pos);
+  // each is looked for again only once pos has passed it.
+  static constexpr size_t kUnknown = SIZE_MAX;
+  size_t next_cr = kUnknown, next_lf = kUnknown, next_eot = kUnknown;
 
   ~ConFile() {
     try {
@@ -109,7 +114,17 @@ struct ConFile {
     buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
                   r.ax);
     host_end = r.ax == 0;
+    next_cr = next_lf = next_eot = kUnknown;
   }
+  size_t Next(size_t& at, char ch) {
+    if (at == kUnknown || at < pos) {
+      const void* p = std::memchr(buffer.data() + pos, ch, buffer.size() - pos);
+      at = p ? size_t(static_cast<const char*>(p) - buffer.data()) : buffer.size();
+    }
+    return at;
+  }
+  // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or buffer.size().
+  size_t LineStop() { return std::min({Next(next_lf, '\n'), Next(next_cr, '\r'), Next(next_eot, '\x1A')}); }
 };
 
 ConsoleFiles::ConsoleFiles() = default;
@@ -142,9 +157,8 @@ int RunTimeError(int dos_error) {
 
 ConFile& OpenFile(Console& c, int n) {
   auto& open = ConFiles(c).open;
-  auto it = open.find(n);
-  if (it == open.end()) ConRaise(err::kBadFileNumber);
-  return *it->second;
+  if (n < 0 || size_t(n) >= open.size() || !open[size_t(n)]) ConRaise(err::kBadFileNumber);
+  return *open[size_t(n)];
 }
 
 bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
@@ -193,7 +207,7 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
   const char m = char(std::toupper(static_cast<unsigned char>(mode[0])));
   if (std::string_view("IOARB").find(m) == std::string_view::npos) ConRaise(err::kBadFileMode);
   ConsoleFiles& files = ConFiles(c);
-  if (files.open.count(n)) ConRaise(err::kFileAlreadyOpen);
+  if (files.open[size_t(n)]) ConRaise(err::kFileAlreadyOpen);
   if (name.empty() || pc::HasWildCards(name)) ConRaise(err::kBadFileName);
 
   // INT 21h function 3Ch (create) or 3Dh (open with the access in AL): the handle or an error.
@@ -229,7 +243,7 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
       ConRaise(RunTimeError(s.ax));
     }
   }
-  files.open[n] = std::move(f);
+  files.open[size_t(n)] = std::move(f);
 }
 
 // Every file is closed; a write that could not be completed is raised once they all are.
@@ -237,33 +251,48 @@ void ConClose(Console& c) {
   ConCheckTraps(c);
   if (!c.files) return;
   int first = 0;
-  for (auto& [n, f] : c.files->open)
-    if (int e = f->Close(); e && !first) first = e;
-  c.files->open.clear();
+  for (auto& f : c.files->open)
+    if (f)
+      if (int e = f->Close(); e && !first) first = e;
+  for (auto& f : c.files->open) f.reset();
   if (first) ConRaise(RunTimeError(first));
 }
 
 void ConClose(Console& c, int n) {
   ConCheckTraps(c);
   int e = OpenFile(c, n).Close();
-  ConFiles(c).open.erase(n);
+  ConFiles(c).open[size_t(n)].reset();
   if (e) ConRaise(RunTimeError(e));
 }
 
-std::string ConLineInputFile(Console& c, int n) { return ConLineInputFile(c, n, std::string::npos); }
-
-std::string ConLineInputFile(Console& c, int n, size_t limit) {
+std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
   ConCheckTraps(c);
   ConFile& f = OpenFile(c, n);
   if (!Reads(f)) ConRaise(err::kBadFileMode);
   int b = f.Peek();
   if (b < 0 || b == kEndOfText) ConRaise(err::kInputPastEnd);
   limit = std::max<size_t>(limit, 1);
-  std::string line;
+  // The line (or a full piece of it) lies in the buffer: it is handed back where it stands.
+  const size_t start = f.pos;
+  const size_t stop = f.LineStop();
+  if (stop - start > limit) {  // a full piece with no line end just after it
+    f.pos = start + limit;
+    return std::string_view(f.buffer).substr(start, limit);
+  }
+  if (stop < f.buffer.size()) {
+    const char end = f.buffer[stop];
+    if (end == '\n' || end == char(kEndOfText) || stop + 1 < f.buffer.size()) {
+      f.pos = end == char(kEndOfText) ? stop : stop + 1;  // 1Ah stays unread: it ends the text for good
+      if (end == '\r' && f.buffer[f.pos] == '\n') ++f.pos;
+      return std::string_view(f.buffer).substr(start, stop - start);
+    }
+  }
+  // The line runs on past the buffer's end (or its CR is the buffer's last byte): gathered.
+  f.line.clear();
   for (;;) {
     b = f.Peek();
-    if (b < 0 || b == kEndOfText) break;  // 1Ah stays unread: it ends the text for good
-    if (line.size() >= limit) {  // a full piece; a line end right behind it belongs to it
+    if (b < 0 || b == kEndOfText) break;
+    if (f.line.size() >= limit) {  // a full piece; a line end right behind it belongs to it
       if (b == '\n') {
         ++f.pos;
       } else if (b == '\r') {
@@ -278,15 +307,20 @@ std::string ConLineInputFile(Console& c, int n, size_t limit) {
       if (f.Peek() == '\n') ++f.pos;
       break;
     }
-    line += char(b);
-    // Copy the run of ordinary bytes at once, as far as the piece has room.
-    size_t stop = f.buffer.find_first_of(std::string_view("\r\n\x1A", 3), f.pos);
-    size_t end = stop == std::string::npos ? f.buffer.size() : stop;
-    end = std::min(end, f.pos + std::min(limit - line.size(), end - f.pos));
-    line.append(f.buffer, f.pos, end - f.pos);
+    f.line += char(b);
+    // The run of ordinary bytes at once, as far as the piece has room.
+    size_t end = f.LineStop();
+    end = std::min(end, f.pos + std::min(limit - f.line.size(), end - f.pos));
+    f.line.append(f.buffer, f.pos, end - f.pos);
     f.pos = end;
   }
-  return line;
+  return f.line;
+}
+
+std::string ConLineInputFile(Console& c, int n) { return std::string(ConLineInputFileView(c, n)); }
+
+std::string ConLineInputFile(Console& c, int n, size_t limit) {
+  return std::string(ConLineInputFileView(c, n, limit));
 }
 
 int ConEof(Console& c, int n) {

@@ -1,7 +1,7 @@
 // Numbered files, the directory search, the current directory, the command tail.
 #pragma once
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +17,7 @@ struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 struct ConsoleFiles {
   ConsoleFiles();
   ~ConsoleFiles();
-  std::map<int, std::unique_ptr<ConFile>> open;  // by file number
+  std::array<std::unique_ptr<ConFile>, 256> open;  // by file number
   std::unique_ptr<ConPrinterPort> printer;
 };
 // The run's files state, made on first use.
@@ -35,6 +35,8 @@ std::string ConLineInputFile(Console& c, int n);
 // the next calls, and a line end just after a full piece is taken with it. A reader that shows
 // only the start of a file never holds more of a long line than it asked for.
 std::string ConLineInputFile(Console& c, int n, size_t limit);
+// Either of them as a view of the file's own buffer, valid until the next operation on file n.
+std::string_view ConLineInputFileView(Console& c, int n, size_t limit = std::string_view::npos);
 // -1 when nothing is left to read or the next byte is 1Ah, else 0.
 int ConEof(Console& c, int n);
 // Writes bytes to file n as they are (the file channel's sink).

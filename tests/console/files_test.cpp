@@ -38,6 +38,13 @@ TEST(ConLineInputFile, LineEnds) {
       {"abc", {"abc"}},
       {"", {}},
       {std::string(65535, 'x') + "\r\ny", {std::string(65535, 'x'), "y"}},  // CR LF across a read
+      // Around the end of one read (61440 bytes): the CR its last byte, the LF the next one's
+      // first; a CR alone at the end; a 1Ah just after it; a line over three reads.
+      {"a\r\n" + std::string(61436, 'x') + "\r\ny", {"a", std::string(61436, 'x'), "y"}},
+      {"a\r\n" + std::string(61436, 'x') + "\ry", {"a", std::string(61436, 'x'), "y"}},
+      {"a\r\n" + std::string(61435, 'x') + "\r\ny", {"a", std::string(61435, 'x'), "y"}},
+      {"a\r\n" + std::string(61437, 'x') + "\x1A" "y", {"a", std::string(61437, 'x')}},
+      {"a\n" + std::string(130000, 'x') + "\nb\r", {"a", std::string(130000, 'x'), "b"}},
   };
   for (const auto& k : cases) {
     FilesRig r;
@@ -45,7 +52,9 @@ TEST(ConLineInputFile, LineEnds) {
     Console& c = r.c();
     ConOpen(c, "T.TXT", "I", 1);
     std::vector<std::string> got;
-    while (ConEof(c, 1) == 0 && got.size() < 10) got.push_back(ConLineInputFile(c, 1));
+    // The line as a string and as a view of the file's buffer, by turns.
+    while (ConEof(c, 1) == 0 && got.size() < 10)
+      got.push_back(got.size() % 2 ? std::string(ConLineInputFileView(c, 1)) : ConLineInputFile(c, 1));
     EXPECT_EQ(got, k.lines) << testing::PrintToString(k.bytes.substr(0, 20));
     EXPECT_EQ(ConEof(c, 1), -1);
     EXPECT_EQ(ErrorOf([&] { ConLineInputFile(c, 1); }), err::kInputPastEnd);
@@ -72,7 +81,8 @@ TEST(ConLineInputFile, PiecesOfALimitedLength) {
     Console& c = r.c();
     ConOpen(c, "T.TXT", "I", 1);
     std::vector<std::string> got;
-    while (ConEof(c, 1) == 0 && got.size() < 10) got.push_back(ConLineInputFile(c, 1, k.limit));
+    while (ConEof(c, 1) == 0 && got.size() < 10)
+      got.push_back(got.size() % 2 ? std::string(ConLineInputFileView(c, 1, k.limit)) : ConLineInputFile(c, 1, k.limit));
     EXPECT_EQ(got, k.pieces) << testing::PrintToString(k.bytes.substr(0, 20)) << " limit " << k.limit;
     ConClose(c, 1);
   }
