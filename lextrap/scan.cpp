@@ -89,19 +89,36 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
 
 namespace {
 
-// Where the first occurrence of needle starts in text, or text.size().
-size_t FirstAt(std::string_view text, std::string_view needle) {
-  const void* at = memmem(text.data(), text.size(), needle.data(), needle.size());
-  return at ? size_t(static_cast<const char*>(at) - text.data()) : text.size();
-}
-
-// The cut of CutWorkLine: before the first apostrophe, "REM" or "DATA", whichever comes first
-// (none of them holds another's characters, so the first of each in the whole line decides).
+// Where the line is cut: before its first apostrophe, "REM" or "DATA", whichever comes first,
+// or source.size(). (None of them holds another's characters, so the first of each in the whole
+// line decides, as the cuts one after another do.) Eight places at a time: a byte of z is zero
+// where a mark starts there, and the lowest flagged byte of Zeros(z) is always such a place.
 size_t CutOf(std::string_view source) {
-  size_t cut = source.size();
-  if (const void* q = std::memchr(source.data(), '\'', cut)) cut = size_t(static_cast<const char*>(q) - source.data());
-  cut = FirstAt(source.substr(0, cut), "REM");
-  return FirstAt(source.substr(0, cut), "DATA");
+  const char* p = source.data();
+  const size_t n = source.size();
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto load = [p](size_t at) {
+      uint64_t w;
+      std::memcpy(&w, p + at, 8);
+      return w;
+    };
+    auto zeros = [](uint64_t z) { return (z - kOnes) & ~z & kHighs; };
+    for (; i + 11 <= n; i += 8) {
+      const uint64_t w0 = load(i), w1 = load(i + 1), w2 = load(i + 2), w3 = load(i + 3);
+      const uint64_t rem = zeros((w0 ^ 'R' * kOnes) | (w1 ^ 'E' * kOnes) | (w2 ^ 'M' * kOnes));
+      const uint64_t data =
+          zeros((w0 ^ 'D' * kOnes) | (w1 ^ 'A' * kOnes) | (w2 ^ 'T' * kOnes) | (w3 ^ 'A' * kOnes));
+      const uint64_t apostrophe = zeros(w0 ^ '\'' * kOnes);
+      if (const uint64_t any = rem | data | apostrophe) return i + size_t(std::countr_zero(any)) / 8;
+    }
+  }
+  for (; i < n; ++i) {
+    const std::string_view rest = source.substr(i);
+    if (p[i] == '\'' || rest.starts_with("REM") || rest.starts_with("DATA")) return i;
+  }
+  return n;
 }
 
 const char* FindQuote(const char* from, const char* end) {

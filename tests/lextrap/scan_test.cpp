@@ -160,7 +160,7 @@ TEST(LineRules, TheScanOfALineAgreesWithThePlainRule) {
   const std::vector<std::string> pieces = {"LOCK", "lock", "ANY", "WITH", "MAX$", "MAX", "USR", "USR1", "IN",
                                            "INSERT", "AS", "DO", "X", "Y1", " ", " ", "=", "+", "(", ")", ":",
                                            "$", "%", "\t", ",", "\"", "'", "REM", "DATA", "PEEK$", "PEEKI",
-                                           "$COM", "$COM3", "MAX%", "lOcK", "UCASE$", "?"};
+                                           "$COM", "$COM3", "MAX%", "lOcK", "UCASE$", "?", "RE", "M", "DA", "TA"};
   std::mt19937 rng(7);
   for (int dialect = 0; dialect < kWordListCount; ++dialect) {
     ReservedWordSet set = Words(dialect);
