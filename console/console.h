@@ -66,6 +66,7 @@ struct Console {
     bool enabled = false;
   };
   std::array<KeyTrap, 13> key_traps;
+  uint16_t armed_key_traps = 0;  // bit n: trap n is enabled and has a handler (kept with key_traps)
   bool in_key_trap = false;
   int statement_depth = 0;  // marked statements running (console/traps.h)
   ErrorTrap error_trap;

@@ -50,6 +50,7 @@ void ReportError(pc::Machine& m, Console& c, pc::Presenter& presenter, const Con
   }
   c.in_key_trap = true;  // no trap runs while the report is written
   for (auto& t : c.key_traps) t.enabled = false;
+  c.armed_key_traps = 0;
   if (c.col != 1) ConNewLine(c);
   ConPrint(c, text);
   ConNewLine(c);

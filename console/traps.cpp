@@ -17,16 +17,17 @@ void ConOnKey(Console& c, int fkey, ConHandler handler) {
   if (fkey < 1 || fkey > 12) ConRaise(err::kIllegalFunctionCall);
   c.key_traps[fkey].enabled = bool(handler);
   c.key_traps[fkey].handler = std::move(handler);
+  if (c.key_traps[fkey].enabled) c.armed_key_traps |= uint16_t(1u << fkey);
+  else c.armed_key_traps &= uint16_t(~(1u << fkey));
 }
 
 void ConCheckTraps(Console& c, bool key_read) {
   if (c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
-  bool any = false;
-  for (const auto& t : c.key_traps) any = any || (t.enabled && t.handler);
-  if (!any) return;
+  if (c.armed_key_traps == 0) return;
   seam::Poll(c);
-  // Every trapped key in the buffer runs its handler; none of them reaches a key read.
   auto& buf = seam::KeyBuffer(c);
+  if (buf.empty()) return;  // nothing waits: no trapped key to look for
+  // Every trapped key in the buffer runs its handler; none of them reaches a key read.
   for (;;) {
     auto it = buf.begin();
     int f = 0;
@@ -69,6 +70,7 @@ void ConRestart(Console& c) {
   t.handling = false;
   t.error = 0;
   for (auto& k : c.key_traps) k = Console::KeyTrap{};
+  c.armed_key_traps = 0;
   ConClose(c);
   throw ProgramRestart{};
 }
@@ -78,56 +80,31 @@ int ConErrorNumber(Console& c) {
   return t.handling ? t.error : 0;
 }
 
-namespace {
-
-// Counts the marked statements running, so key handlers wait for the statement's end.
-struct StatementScope {
-  explicit StatementScope(Console& c) : c_(c) { ++c_.statement_depth; }
-  ~StatementScope() { --c_.statement_depth; }
-  StatementScope(const StatementScope&) = delete;
-  StatementScope& operator=(const StatementScope&) = delete;
-  Console& c_;
-};
-
-}  // namespace
-
-void ConStatement(Console& c, const std::function<void()>& body) {
-  for (;;) {
-    try {
-      StatementScope scope(c);
-      body();
-      break;
-    } catch (const ConFatalError&) {
-      throw;
-    } catch (const ConError& e) {
-      ErrorTrap& t = Trap(c);
-      if (t.handling) throw ConFatalError(e.number());  // an error inside the handler
-      if (!t.handler) throw;
-      t.handling = true;
-      t.error = e.number();
-      ConHandler handler = t.handler;  // the handler may register another one
-      try {
-        handler();
-      } catch (const ResumeSignal&) {
-        t.handling = false;
-        t.error = 0;
-        continue;  // the failed statement again, from its start
-      } catch (const ConFatalError&) {
-        t.handling = false;
-        throw;
-      } catch (const ConError& inner) {
-        t.handling = false;
-        throw ConFatalError(inner.number());
-      } catch (...) {
-        t.handling = false;  // a program end or a restart
-        throw;
-      }
-      // The handler ran to its end without resuming: the program ended inside it.
-      t.handling = false;
-      throw ConFatalError(err::kNoResume);
-    }
+void ConStatementFailed(Console& c, const ConError& e) {
+  if (dynamic_cast<const ConFatalError*>(&e)) throw;
+  ErrorTrap& t = Trap(c);
+  if (t.handling) throw ConFatalError(e.number());  // an error inside the handler
+  if (!t.handler) throw;
+  t.handling = true;
+  t.error = e.number();
+  ConHandler handler = t.handler;  // the handler may register another one
+  try {
+    handler();
+  } catch (const ResumeSignal&) {
+    t.handling = false;
+    t.error = 0;
+    return;  // the failed statement again, from its start
+  } catch (const ConFatalError&) {
+    t.handling = false;
+    throw;
+  } catch (const ConError& inner) {
+    t.handling = false;
+    throw ConFatalError(inner.number());
+  } catch (...) {
+    t.handling = false;  // a program end or a restart
+    throw;
   }
-  // Between this statement and the next: key handlers that waited run now, outside the
-  // statement, so an error they raise never repeats it.
-  ConCheckTraps(c);
+  // The handler ran to its end without resuming: the program ended inside it.
+  t.handling = false;
+  throw ConFatalError(err::kNoResume);
 }

@@ -32,10 +32,37 @@ void ConOnError(Console& c, ConHandler handler);
 // Closes every file, switches every trap off (ConOnKey's too) and starts the program again.
 [[noreturn]] void ConRestart(Console& c);
 
+// Counts the marked statements running, so key handlers wait for the statement's end.
+struct ConStatementScope {
+  explicit ConStatementScope(Console& c) : c_(c) { ++c_.statement_depth; }
+  ~ConStatementScope() { --c_.statement_depth; }
+  ConStatementScope(const ConStatementScope&) = delete;
+  ConStatementScope& operator=(const ConStatementScope&) = delete;
+  Console& c_;
+};
+
+// The run-time error e abandoned a statement: from inside a catch of it, runs the error handler.
+// It returns when the handler resumed (the statement runs again) and throws otherwise.
+void ConStatementFailed(Console& c, const ConError& e);
+
 // Runs body as one statement of the program. A run-time error in it abandons it and, when a
 // handler is registered, runs the handler; ConResume there runs the body again from its start.
 //   ConStatement(c, [&] { ConPrint(printer, line); });
-void ConStatement(Console& c, const std::function<void()>& body);
+template <typename Body>
+void ConStatement(Console& c, Body&& body) {
+  for (;;) {
+    try {
+      ConStatementScope scope(c);
+      body();
+      break;
+    } catch (const ConError& e) {
+      ConStatementFailed(c, e);
+    }
+  }
+  // Between this statement and the next: key handlers that waited run now, outside the
+  // statement, so an error they raise never repeats it.
+  ConCheckTraps(c);
+}
 
 // The number of the error the handler runs for; 0 outside the handler.
 int ConErrorNumber(Console& c);
