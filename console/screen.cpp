@@ -3,6 +3,7 @@
 #include "console/seam.h"
 #include "console/traps.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,20 +43,27 @@ void LineFeed(Console& c) {
   seam::PrintedLineEnd(c);
 }
 
-void PutChar(Console& c, uint8_t ch) {
-  if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
-  uint8_t* cell = Cell(c, c.row, c.col);
-  cell[0] = ch;
-  cell[1] = c.attr;
-  // The line presenter gets each character before the line end a wrap makes after it.
-  const char byte = char(ch);
-  seam::PrintedText(c, std::string_view(&byte, 1));
-  if (c.col < pc::kCols) {
-    ++c.col;
-  } else if (c.row == kScrollBottom) {
-    c.col = 0;
-  } else {
-    LineFeed(c);
+// Prints the characters from the cursor on, a run of those that fit the row at a time.
+void PutText(Console& c, std::string_view text) {
+  while (!text.empty()) {
+    if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
+    const size_t room = size_t(pc::kCols - c.col + 1);
+    const size_t n = std::min(room, text.size());
+    uint8_t* cell = Cell(c, c.row, c.col);
+    for (size_t i = 0; i < n; ++i) {
+      cell[2 * i] = uint8_t(text[i]);
+      cell[2 * i + 1] = c.attr;
+    }
+    // The line presenter gets the characters before the line end a wrap makes after them.
+    seam::PrintedText(c, text.substr(0, n));
+    text.remove_prefix(n);
+    if (n < room) {
+      c.col += int(n);
+    } else if (c.row == kScrollBottom) {
+      c.col = 0;  // the last one went into column 80 of row 24: the line feed is pending
+    } else {
+      LineFeed(c);
+    }
   }
 }
 
@@ -143,9 +151,7 @@ void ConPrint(Console& c, std::string_view text) {
   ConCheckTraps(c);
   const int len = int(text.size());
   if (len > 0 && len <= pc::kCols && (c.col == 0 || c.col + len - 1 > pc::kCols)) LineFeed(c);
-  for (char ch : text) {
-    PutChar(c, uint8_t(ch));
-  }
+  PutText(c, text);
   ConSyncCursor(c);
   seam::Printed(c);
 }
@@ -182,7 +188,7 @@ void ConTab(Console& c, int n) {
   }
   if (target > at) {
     std::string blanks(size_t(target - at), ' ');
-    for (char ch : blanks) PutChar(c, uint8_t(ch));
+    PutText(c, blanks);
   }
   ConSyncCursor(c);
 }
