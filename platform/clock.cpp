@@ -48,7 +48,8 @@ class VirtualClock : public Clock {
   void Sleep(double seconds) override {
     if (!(seconds > 0)) return;
     elapsed_ += seconds;
-    now_ = std::fmod(now_ + seconds, 86400.0);  // the time of day wraps at midnight
+    const double t = now_ + seconds;
+    now_ = t < 86400.0 ? t : std::fmod(t, 86400.0);  // the time of day wraps at midnight
   }
   bool IsVirtual() const override { return true; }
 
