@@ -95,13 +95,25 @@ void DeviceChannel::Tab(int n) {
 
 namespace {
 
-// A number item's text: integers with all their digits, reals as single-precision NumberText.
-std::string ItemNumberText(const Number& n) {
+// A number item's text: integers with all their digits, reals as single-precision NumberText;
+// then the blank that follows a printed number. Integers are written into buf, whose end it
+// returns as the text's end; reals into text.
+std::string_view ItemNumberText(const Number& n, char (&buf)[24], std::string& text) {
   if ((n.kind == NumberKind::Integer || n.kind == NumberKind::Long) && std::fabs(n.value) < 1e18L) {
-    long long v = static_cast<long long>(n.value);
-    return (v < 0 ? "-" : " ") + std::to_string(std::llabs(v));
+    const long long v = static_cast<long long>(n.value);
+    unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = ' ';
+    do {
+      *--p = char('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    *--p = v < 0 ? '-' : ' ';
+    return std::string_view(p, size_t(end - p));
   }
-  return NumberText(n.value, Precision::Single);
+  text = NumberText(n.value, Precision::Single) + " ";
+  return text;
 }
 
 }  // namespace
@@ -113,7 +125,9 @@ void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text) {
 
 void ConPrintNumber(Console& c, PrintChannel& ch, Number n) {
   ConCheckTraps(c);
-  ch.Item(ItemNumberText(n) + " ");
+  char buf[24];
+  std::string text;
+  ch.Item(ItemNumberText(n, buf, text));
 }
 
 void ConPrintEnd(Console& c, PrintChannel& ch) {
