@@ -1,6 +1,7 @@
 // Headless runs: the key script fed one key at a time, the end-of-script rule, the screen dump.
 #include "platform/headless.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -72,6 +74,13 @@ void HeadlessPresenter::CheckScriptFile(int fd) {
 bool HeadlessPresenter::ReadMore() {
   char buf[4096];
   for (;;) {
+    // The wait for more of the script ends when a signal asks the run to end (a read would
+    // go on waiting).
+    pollfd pfd{fd_, POLLIN, 0};
+    if (poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+      CheckStop();
+      continue;
+    }
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {  // the end, or a script that cannot be read any further

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <csignal>
 #include <new>
 #include <stdexcept>
@@ -93,6 +96,33 @@ TEST(RunSignals, ASecondSignalAndACrashEndTheProcessAtOnce) {
     ASSERT_TRUE(WIFSIGNALED(status)) << sigabbrev_np(sig);
     EXPECT_EQ(WTERMSIG(status), sig);
   }
+}
+
+TEST(RunSignals, AHeadlessRunWaitingForMoreOfItsKeyScriptEndsAtTheSignal) {
+  // The script's pipe stays open with nothing in it: the program waits at its first key.
+  const std::string demo = std::string(SUITE_BINARY_DIR) + "/tests/screendemo";
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(keys[0], 0);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(keys[0]);
+  usleep(300000);
+  const auto start = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  close(keys[1]);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_LT(waited, 2.0);  // at once, not when the script ends
 }
 
 TEST(RunErrors, RunningOutOfMemoryIsError7AndTheFilesAreWritten) {
