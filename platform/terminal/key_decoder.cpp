@@ -361,7 +361,7 @@ size_t KeyDecoder::ParseCsi(std::string_view s, bool final, std::vector<InputEve
     intermediate = true;
     ++i;
   }
-  if (i > kMaxSequence) return TooLong(s, i, final, Skip::CsiParams);
+  if (i > kMaxSequence) return TooLong(s, i, final, intermediate ? Skip::CsiIntermediates : Skip::CsiParams);
   if (i >= s.size()) return final ? s.size() : 0;
   if (!IsFinalByte(s[i])) return i;  // broken off: drop what came, decode the rest anew
   char f = s[i];

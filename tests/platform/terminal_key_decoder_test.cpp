@@ -217,6 +217,7 @@ TEST(TerminalKeyDecoder, OverlongSequencesAreDroppedHoweverTheyAreSplit) {
   struct Long { std::string bytes; std::vector<InputEvent> want; } cases[] = {
       {"\x1b[" + std::string(70, '2') + "Xa", Keys({{'a', 0x1E}})},
       {"\x1b[" + std::string(70, '2') + "  ~a", Keys({{'a', 0x1E}})},
+      {"\x1b[" + std::string(70, '7') + "#7a", Keys({{'7', 0x08}, {'a', 0x1E}})},  // broken off after '#'
       {"\x1bO" + std::string(70, '1') + "Pa", Keys({{'a', 0x1E}})},
       {"\x1b]" + std::string(5000, 'x') + "\x1b\\a", Keys({{'a', 0x1E}})},
       {"\x1b]" + std::string(5000, 'x') + "\x07" "a", Keys({{'a', 0x1E}})},
