@@ -1,5 +1,6 @@
 // The resident spooler's queue: a status read of a full queue of 32 and one submit (lock, write,
-// flush to disk, rename), beside `cat` of the state file, which is how a user reads it.
+// flush to disk, rename), beside `cat` of the state file, which is how a user reads it; and 32
+// files submitted to a CUPS scheduler started for the benchmark, beside `lp` of the same files.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 
 #include "platform/headless.h"
 #include "spooler/print_queue.h"
+#include "tests/platform/cups_scheduler.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -123,8 +125,81 @@ void BM_CatTheStateFile(benchmark::State& state) {
   posix_spawn_file_actions_destroy(&fa);
 }
 
+// A scheduler with a held destination, and a machine whose spooler uses it.
+struct CupsFixture {
+  CupsFixture() {
+    if (!cupsd.ok() || !cupsd.AddHeldDestination("LASER")) return;
+    setenv("HOME", cupsd.home().c_str(), 1);
+    root = fs::temp_directory_path() / ("spooler_bench_cups_" + std::to_string(getpid()));
+    fs::create_directories(root / "REPORTS");
+    for (int i = 0; i < 32; ++i) std::ofstream(root / "REPORTS" / ("JAN" + std::to_string(i) + ".TXT")) << i << "\n";
+    pc::Settings s;
+    s.drive_c = root.string();
+    s.spooler_cups = "LASER";
+    s.cups_server = cupsd.server();
+    s.spooler_queue = 32;
+    machine = std::make_unique<pc::Machine>(s, pc::MakeVirtualClock());
+    presenter = std::make_unique<pc::HeadlessPresenter>(std::vector<pc::ScriptEvent>{}, out);
+    machine->SetPresenter(presenter.get());
+    console = std::make_unique<Console>(*machine);
+  }
+  ~CupsFixture() {
+    console.reset();
+    if (machine) machine->SetPresenter(nullptr);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  cupstest::Scheduler cupsd;
+  fs::path root;
+  std::ostringstream out;
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<pc::HeadlessPresenter> presenter;
+  std::unique_ptr<Console> console;
+};
+
+CupsFixture& Scheduler() {
+  static CupsFixture f;
+  return f;
+}
+
+// PrintQueueSubmit of a spec matching 32 files: 32 jobs, each looked up, counted and sent.
+void BM_Submit32ToCups(benchmark::State& state) {
+  CupsFixture& f = Scheduler();
+  if (!f.console) {
+    state.SkipWithError(("no scheduler: " + f.cupsd.why()).c_str());
+    return;
+  }
+  int count = 0, error = 0;
+  for (auto _ : state) {
+    std::string spec = "C:\\REPORTS\\*.TXT";
+    PrintQueueSubmit(*f.console, spec, count, error);
+    if (count != 32 || error != 0) state.SkipWithError("not 32 jobs");
+    state.PauseTiming();
+    f.cupsd.Sh("cancel -a LASER");
+    state.ResumeTiming();
+  }
+}
+
+// The same 32 files with one `lp` each, as a shell loop would send them.
+void BM_Lp32ToCups(benchmark::State& state) {
+  CupsFixture& f = Scheduler();
+  if (!f.console) {
+    state.SkipWithError(("no scheduler: " + f.cupsd.why()).c_str());
+    return;
+  }
+  const std::string loop = "for f in " + cupstest::Quote(f.root.string()) + "/REPORTS/*.TXT; do lp -d LASER -t \"$f\" \"$f\" >/dev/null || exit 1; done";
+  for (auto _ : state) {
+    if (f.cupsd.Sh("sh -c " + cupstest::Quote(loop)) != 0) state.SkipWithError("lp failed");
+    state.PauseTiming();
+    f.cupsd.Sh("cancel -a LASER");
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Submit32ToCups)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Lp32ToCups)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatusOfAFullQueue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubmitOneFile)->Arg(0)->Arg(1)->ArgName("tmpfs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CatTheStateFile)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ namespace pc {
 namespace {
 
 constexpr int kConnectMs = 5000;
-constexpr double kReplySeconds = 5;
+constexpr double kReplySeconds = 4;  // the client library adds about a second to it
 
 // No password is ever asked for: a scheduler that wants one refuses the call.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
@@ -23,6 +23,9 @@ std::string ServiceError(const std::string& what) {
   const char* said = cupsLastErrorString();
   return "print service: " + what + (said && *said ? ": " + std::string(said) : std::string());
 }
+
+// A scheduler that takes the connection but does not answer within kReplySeconds is given up.
+int GiveUp(http_t*, void*) { return 0; }
 
 // A DOS full path as the spooler titles its jobs.
 bool IsSpoolerTitle(const std::string& t) {
@@ -55,28 +58,44 @@ class Session {
              (e == ETIMEDOUT || e == 0 ? std::string("no answer within 5 seconds") : std::string(std::strerror(e)));
       return;
     }
-    httpSetTimeout(http_, kReplySeconds, nullptr, nullptr);
-    dest_ = cupsGetNamedDest(http_, destination.empty() ? nullptr : destination.c_str(), nullptr);
-    if (!dest_) {
-      if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
-        why_ = ServiceError("the scheduler at " + where_ + " does not answer");
-      else if (destination.empty())
-        why_ = "print service: no default destination";
-      else
-        why_ = "print service: destination \"" + destination + "\" not found";
+    httpSetTimeout(http_, kReplySeconds, GiveUp, nullptr);
+    // Every request goes over this connection, so none waits longer than it allows.
+    name_ = destination;
+    if (name_.empty()) {
+      const char* d = cupsGetDefault2(http_);  // LPDEST, PRINTER, else the scheduler's default
+      if (!d) {
+        why_ = Unanswered() ? ServiceError("the scheduler at " + where_ + " does not answer")
+                            : "print service: no default destination";
+        return;
+      }
+      name_ = d;
+    }
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     name_.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = cupsDoRequest(http_, request, "/");
+    ippDelete(response);
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+      found_ = true;
+    } else if (Unanswered()) {
+      why_ = ServiceError("the scheduler at " + where_ + " does not answer");
+    } else {
+      why_ = "print service: destination \"" + name_ + "\" not found";
     }
   }
   ~Session() {
-    if (dest_) cupsFreeDests(1, dest_);
     if (http_) httpClose(http_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  bool ok() const { return dest_ != nullptr; }
+  bool ok() const { return found_; }
   const std::string& why() const { return why_; }
   http_t* http() { return http_; }
-  const char* name() const { return dest_->name; }
+  const char* name() const { return name_.c_str(); }
 
   // This user's jobs of the destination that have not completed, in job order.
   bool Jobs(std::vector<cups_job_t>& out, std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>& keep,
@@ -95,8 +114,15 @@ class Session {
   }
 
  private:
+  // The request failed for want of an answer rather than by the scheduler's own reply.
+  static bool Unanswered() {
+    const ipp_status_t e = cupsLastError();
+    return e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || e == IPP_STATUS_ERROR_INTERNAL;
+  }
+
   http_t* http_ = nullptr;
-  cups_dest_t* dest_ = nullptr;
+  std::string name_;
+  bool found_ = false;
   std::string where_;
   std::string why_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 
 #include "platform/cups_queue.h"
 #include "platform/cups_scheduler.h"
@@ -165,6 +166,29 @@ TEST_F(Cups, QltdemoFromStartToEnd) {
   EXPECT_EQ(LineOf(r.dump, 8).substr(0, 39), "         GoodBye from the QUILLET demo!");
   EXPECT_TRUE(cupsd.Jobs("LASER").empty());
   EXPECT_EQ(r.err, "");
+}
+
+// A scheduler that takes the connection and never answers: the call gives up after 5 seconds.
+TEST(CupsSilent, ASchedulerThatNeverAnswersIsNotInstalled) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  DosTree state;
+  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()},
+               {"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(a.sin_port))}});
+  std::vector<std::string> said;
+  rig.m().SetDiagnostics([&](const std::string& line) { said.push_back(line); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PrintQueueInstalled(rig.c()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));  // not the client library's own minute
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].substr(0, 15), "print service: ") << said[0];
+  close(fd);
 }
 
 TEST(CupsTitles, AsTheQueueShowsThem) {
