@@ -483,6 +483,8 @@ int CellEncoder::RepeatRun(const Frame& f, int r, int c, std::string& out) {
   std::string glyph;
   bool graphics = false;
   Glyph(row[c * 2], glyph, graphics);
+  // Only a character of one byte: some terminals that repeat (tmux) repeat no other.
+  if (glyph.size() != 1 || uint8_t(glyph[0]) >= 0x80 || graphics) return c + 1;
   std::string tail = caps_.repeat.With(n);
   if (tail.size() >= glyph.size() * size_t(n)) return c + 1;
   out += tail;

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "demo/scrolldemo.h"
+#include "greet/greet.h"
 #include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/terminfo.h"
+#include "support/frame_recorder.h"
 #include "support/terminal_model.h"
 
 namespace {
@@ -201,6 +209,39 @@ TEST(TerminalReplay, ScrollsCostLessThanTheRowsTheyMove) {
     with.Encode(f, std::vector<ScrollEvent>{e}, scrolled);
     without.Encode(f, drawn);
     EXPECT_LT(scrolled.size() * 3, drawn.size()) << scrolled.size() << " against " << drawn.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole program runs, the terminal types' own terminfo entries: the scrolling demonstration
+// through all its stages, and greet's bounce.
+TEST(TerminalReplay, ProgramRunsOnEachTerminalType) {
+  auto scrolldemo = RecordFrames([](Console& c, FrameRecorder&, pc::Machine&) { ScrollDemoMain(c); }, 0, "xxxx");
+  auto greet = RecordFrames([](Console& c, FrameRecorder&, pc::Machine&) { GreetMain(c); }, 300, "Ann\r");
+  ASSERT_GT(scrolldemo.size(), 60u);
+  ASSERT_GT(greet.size(), 300u);
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
+    setenv("TERM", term, 1);
+    auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, pc::Settings{}, true);
+    if (!info) {
+      ADD_FAILURE() << "no terminfo entry for " << term;
+      continue;
+    }
+    for (const auto* run : {&scrolldemo, &greet}) {
+      CellEncoder e(info->caps);
+      termmodel::Terminal screen(pc::kRows, pc::kCols, info->caps.bce);
+      screen.Feed(info->enter);
+      for (size_t i = 0; i < run->size(); ++i) {
+        std::string out;
+        e.Encode((*run)[i].frame, (*run)[i].scrolls, out);
+        screen.Feed(out);
+        std::string d = termmodel::Difference(screen, (*run)[i].frame, info->caps);
+        ASSERT_EQ(d, "") << term << (run == &greet ? ", greet" : ", scrolldemo") << ", frame " << i;
+      }
+    }
   }
 }
 

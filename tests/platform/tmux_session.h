@@ -136,11 +136,11 @@ class Session {
   Screen CaptureGrid() { return ParseCapture(Tmux("capture-pane -p -e -N -t t")); }
   // The pane's screen as a terminal attached to it shows it: a client of this server runs in a
   // pane of a second server whose terminal erases in no colour, so that every cell is written
-  // there, erased ones included. Waits until the client shows the pane's text.
+  // there, erased ones included. The client is new each time, so it draws the whole screen
+  // (tmux's own updates of a client can differ). Waits until it shows the pane's text.
   Screen Capture() {
-    if (!viewer_) {
-      viewer_ = std::make_unique<Session>("env -u TMUX tmux -u -S " + Quote(socket_) + " attach -t t", "screen");
-    }
+    viewer_.reset();
+    viewer_ = std::make_unique<Session>("env -u TMUX tmux -u -S " + Quote(socket_) + " attach -t t", "screen");
     std::string want = Text(), shown;
     for (int i = 0; i < 250; ++i) {
       shown = viewer_->Text();
