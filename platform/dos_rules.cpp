@@ -120,18 +120,23 @@ std::vector<std::string> DosNames(const std::vector<std::string>& hosts) {
   }
   // Numbers follow the host names' sorted order, so a directory always gives the same names.
   std::sort(mangled.begin(), mangled.end(), [&](size_t a, size_t b) { return hosts[a] < hosts[b]; });
+  // The number to try first for each base and extension: every lower one is taken already, so
+  // a directory of many long names with one prefix is named in one pass, not one per name.
+  std::map<std::pair<std::string, std::string>, unsigned> next;
   for (size_t i : mangled) {
     std::string_view h = hosts[i];
     size_t dot = h.rfind('.');
     if (dot == 0) dot = std::string_view::npos;  // a leading dot starts no extension
     std::string base = ValidPrefix(h.substr(0, dot), 6);
     std::string ext = dot == std::string_view::npos ? "" : ValidPrefix(h.substr(dot + 1), 3);
-    for (unsigned n = 1;; ++n) {
+    unsigned& first = next.try_emplace({base, ext}, 1u).first->second;
+    for (unsigned n = first;; ++n) {
       std::string tail = "~" + std::to_string(n);
       std::string name = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
       if (!ext.empty()) name += "." + ext;
       if (taken.insert(name).second) {
         names[i] = name;
+        first = n + 1;
         break;
       }
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using pc::DosEntry;
@@ -70,6 +72,23 @@ TEST(DosNames, ShortNamesAndMangling) {
   EXPECT_EQ(shown[8], "LONGNA~9.DAT");
   EXPECT_EQ(shown[9], "LONGN~10.DAT");
   EXPECT_EQ(shown[10], "LONGN~11.DAT");
+}
+
+// A directory of thousands of long names with one prefix (photographs, logs) is named in one
+// pass; the numbers are those the one-by-one search gives, a short name already there skipped.
+TEST(DosNames, ThousandsWithOnePrefix) {
+  std::vector<std::string> hosts = {"IMG_1~5.JPG", "IMG_~100.JPG"};
+  for (int i = 0; i < 3000; ++i) hosts.push_back("img_" + std::to_string(100000 + i) + ".jpeg");
+  std::vector<std::string> shown = pc::DosNames(hosts);
+  EXPECT_EQ(shown[0], "IMG_1~5.JPG");
+  EXPECT_EQ(shown[2], "IMG_10~1.JPE");
+  EXPECT_EQ(shown[2 + 9], "IMG_1~10.JPE");
+  EXPECT_EQ(shown[2 + 99], "IMG_~100.JPE");
+  EXPECT_EQ(shown[2 + 2999], "IMG~3000.JPE");
+  std::vector<std::string> mixed = {"IMG_10~1.JPE", "img_100000.jpeg", "img_100001.jpeg"};
+  EXPECT_EQ(pc::DosNames(mixed), (std::vector<std::string>{"IMG_10~1.JPE", "IMG_10~2.JPE", "IMG_10~3.JPE"}));
+  std::set<std::string> distinct(shown.begin(), shown.end());
+  EXPECT_EQ(distinct.size(), shown.size());
 }
 
 TEST(DosNames, ValidShortNames) {
