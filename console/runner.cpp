@@ -82,7 +82,8 @@ void KeepStandardDescriptors() {
 int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
         RunIo& io) {
   std::string tail;
-  for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
+  if (program.dos_command_tail)
+    for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
   if (tail.size() > kCommandTailMax) {
     io.err << program.name << ": the command line is " << tail.size()
            << " characters long; DOS passes at most " << kCommandTailMax << "\n";
@@ -216,7 +217,42 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
 
 }  // namespace
 
+std::string_view SuiteVersion() { return SUITE_VERSION; }
+
+std::optional<int> AnswerOption(const Program& program, const std::vector<std::string>& args,
+                                std::ostream& out, std::ostream& err) {
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a.rfind("--", 0) != 0) continue;
+    if (a == "--help") {
+      if (program.usage.empty()) out << "Usage: " << program.name << "\n";
+      else out << program.usage;
+    } else if (a == "--version") {
+      out << program.name << " (textsuite) " << SuiteVersion() << "\n";
+    } else {
+      err << program.name << ": unknown option '" << a << "'; '" << program.name
+          << " --help' lists the options\n";
+      return kStatusBadStart;
+    }
+    return 0;
+  }
+  return std::nullopt;
+}
+
 int RunMain(const Program& program, int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  {
+    StdOutput stdout_buffer(STDOUT_FILENO);
+    std::ostream out(&stdout_buffer);
+    if (std::optional<int> status = AnswerOption(program, args, out, std::cerr)) {
+      out.flush();
+      if (int e = stdout_buffer.error()) {
+        std::cerr << program.name << ": write error: " << std::strerror(e) << "\n";
+        return kStatusError;
+      }
+      return *status;
+    }
+  }
   pc::Settings settings;
   try {
     settings = pc::Settings::FromEnvironment();
@@ -225,7 +261,6 @@ int RunMain(const Program& program, int argc, char** argv) {
     return kStatusBadStart;
   }
   KeepStandardDescriptors();
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   StdOutput stdout_buffer(STDOUT_FILENO);
   std::ostream out(&stdout_buffer);
   RunIo io{out, std::cerr, std::nullopt, -1, false, {}};
@@ -251,6 +286,12 @@ int RunMain(const Program& program, int argc, char** argv) {
 RunResult RunInProcess(const Program& program, const std::string& script, RunOptions options) {
   RunResult result;
   std::ostringstream out, err;
+  if (std::optional<int> status = AnswerOption(program, options.args, out, err)) {
+    result.status = *status;
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
   pc::Settings settings;
   try {
     settings = pc::Settings::Read([&](const char* name) -> const char* {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -17,12 +18,27 @@ struct Program {
   std::string name;
   ProgramKind kind = ProgramKind::Screen;
   std::function<void(Console&)> main;
+  // What --help prints: the usage line, what the program does, its arguments, the settings that
+  // matter to it and its exit statuses.
+  std::string usage = {};
+  // The arguments are the DOS command tail, which holds at most 126 characters. A program that
+  // reads its arguments only as a list (a batch mode) takes any number of any length.
+  bool dos_command_tail = true;
 };
 
 // Exit statuses beyond the program's own.
 constexpr int kStatusError = 1;         // an unhandled run-time error
 constexpr int kStatusBadStart = 2;      // a bad setting, key script or command line
 constexpr int kStatusScriptEnded = 3;   // the headless key script was used up
+
+// The version --version prints after the program's name and "(textsuite)".
+std::string_view SuiteVersion();
+
+// --help, --version and any other argument beginning with "--" (a DOS file specification never
+// does), looked for before "--" and before anything else runs: the usage or the version on out
+// (status 0), or one line on err for an unknown option (status 2). Nothing when there is none.
+std::optional<int> AnswerOption(const Program& program, const std::vector<std::string>& args,
+                                std::ostream& out, std::ostream& err);
 
 // Runs the program as a process does: settings from the environment, arguments from argv.
 int RunMain(const Program& program, int argc, char** argv);

@@ -9,6 +9,12 @@ void Dirlist2Main(Console& c);
 void DirsumMain(Console& c);
 void DirbenchMain(Console& c);
 
+// What --help prints (usage.cpp).
+std::string Dirlist1Usage();
+std::string Dirlist2Usage();
+std::string DirsumUsage();
+std::string DirbenchUsage();
+
 Program Dirlist1Program();
 Program Dirlist2Program();
 Program DirsumProgram();

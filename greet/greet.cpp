@@ -158,4 +158,4 @@ void GreetMain(Console& c) {
   ConCls(c);
 }
 
-Program GreetProgram() { return {"greet", ProgramKind::Screen, GreetMain}; }
+Program GreetProgram() { return {"greet", ProgramKind::Screen, GreetMain, std::string(kGreetUsage)}; }

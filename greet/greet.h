@@ -31,4 +31,6 @@ void ViewNewLine(Console& c, GreetState& g);
 void ViewLocate(Console& c, GreetState& g, int row, int col);
 
 void GreetMain(Console& c);
+// What --help prints (usage.cpp).
+extern const std::string_view kGreetUsage;
 Program GreetProgram();

@@ -61,5 +61,8 @@ void ShowStatus(Console& c, LextrapState& s);
 // The closing message with the count, a key wait, then the end of the program.
 [[noreturn]] void ShowTotal(Console& c, LextrapState& s);
 
+// What --help prints (usage.cpp).
+extern const std::string_view kLextrapUsage;
+
 void LextrapMain(Console& c);
 Program LextrapProgram();

@@ -24,4 +24,6 @@ void QltdemoCancelFile(Console& c, QltdemoState& s);
 void QltdemoCancelAll(Console& c, QltdemoState& s);
 
 void QltdemoMain(Console& c);
+// What --help prints (usage.cpp).
+extern const std::string_view kQltdemoUsage;
 Program QltdemoProgram();

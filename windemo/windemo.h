@@ -34,6 +34,8 @@ void FarewellScreen(Console& c, WindemoState& w);
 void SetupMenus(WindemoState& w);
 void PressAnyKey(Console& c);
 void WindemoMain(Console& c);
+// What --help prints (usage.cpp).
+extern const std::string_view kWindemoUsage;
 Program WindemoProgram();
 
 // The demonstrations of the menu bar (frames_demo.cpp, titles_demo.cpp, shadows_demo.cpp).

@@ -1,7 +1,11 @@
 // Shared test fixtures.
 #include "support/test_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "platform/screen_dump.h"
 
@@ -61,4 +65,17 @@ int RunCommand(const std::string& command, std::string* out) {
   int status = pclose(p);
   if (out) *out = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+CommandResult RunCommandApart(const std::string& command) {
+  CommandResult r;
+  char err_path[] = "/tmp/command-err.XXXXXX";
+  int fd = mkstemp(err_path);
+  if (fd < 0) return r;
+  close(fd);
+  r.status = RunCommand("{ " + command + "\n} </dev/null 2>" + err_path, &r.out);
+  std::ifstream in(err_path, std::ios::binary);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  unlink(err_path);
+  return r;
 }

@@ -35,3 +35,12 @@ int ErrorOf(const std::function<void()>& f);
 std::string LineOf(const std::string& text, int r);
 // Runs a shell command and returns its exit status; its stdout goes to out.
 int RunCommand(const std::string& command, std::string* out = nullptr);
+
+// What a shell command wrote to stdout and to stderr, each apart, and its exit status.
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs a shell command with stdin from /dev/null.
+CommandResult RunCommandApart(const std::string& command);
