@@ -18,71 +18,32 @@
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"
+#include "support/frame_recorder.h"
 #include "support/terminal_model.h"
 #include "toolkit/screen.h"
 
 namespace {
 
-struct Step {
-  pc::term::Frame frame;
-  std::vector<pc::ScrollEvent> scrolls;
-};
+using Step = RecordedFrame;
 
 struct Workload {
   std::vector<Step> steps;
   size_t first_measured = 1;  // the frames before it set the screen up
 };
 
-// Takes the frames a terminal presenter would draw (at key tests, key waits and pauses), and
-// types keys: key after the given number of key tests, then the keys of answer at key waits.
-class Recorder : public pc::Presenter {
- public:
-  Recorder(int tests_before_key, std::string answer) : tests_(tests_before_key), answer_(std::move(answer)) {}
-  void Service(pc::Machine& m, pc::Moment moment) override {
-    if (moment == pc::Moment::Printed || moment == pc::Moment::Poll) return;
-    Take(m);
-    if (moment == pc::Moment::KeyTest && tests_ > 0 && --tests_ == 0) m.PushKey({'x', 0x2D});
-    if (moment == pc::Moment::KeyWait) {
-      if (answer_.empty()) throw pc::InputExhausted{};
-      m.PushKey({uint8_t(answer_[0]), 0});
-      answer_.erase(0, 1);
-    }
-  }
-  void Take(pc::Machine& m) {
-    Step s{pc::term::FrameOf(m), m.TakeScrolls()};
-    if (!steps.empty() && s.frame == steps.back().frame) return;
-    steps.push_back(std::move(s));
-  }
-  std::vector<Step> steps;
-
- private:
-  int tests_;
-  std::string answer_;
-};
-
 template <typename F>
 std::vector<Step> Record(F body, int tests_before_key = 0, std::string answer = {}) {
-  pc::Machine m(pc::Settings{}, pc::MakeVirtualClock());
-  Recorder r(tests_before_key, std::move(answer));
-  m.SetPresenter(&r);
-  try {
-    Console c(m);
-    body(c, r, m);
-    r.Take(m);
-  } catch (const pc::InputExhausted&) {
-  }
-  m.SetPresenter(nullptr);
-  return r.steps;
+  return RecordFrames(body, tests_before_key, std::move(answer));
 }
 
 Workload Greet() {
-  return {Record([](Console& c, Recorder&, pc::Machine&) { GreetMain(c); }, 2000, "Ann\r"), 1};
+  return {Record([](Console& c, FrameRecorder&, pc::Machine&) { GreetMain(c); }, 2000, "Ann\r"), 1};
 }
 
 const char* kFrame = "\xC9\xBB\xC8\xBC\xBA\xCD";
 
 Workload ZoomedWindow() {
-  return {Record([](Console& c, Recorder& r, pc::Machine& m) {
+  return {Record([](Console& c, FrameRecorder& r, pc::Machine& m) {
             ScreenDemoText(c);
             r.Take(m);
             std::string save(size_t(SaveBytes(12, 40, 2)), '\0');
@@ -93,11 +54,11 @@ Workload ZoomedWindow() {
 }
 
 Workload FullRedraw() {
-  return {Record([](Console& c, Recorder&, pc::Machine&) { ScreenDemoText(c); }), 0};
+  return {Record([](Console& c, FrameRecorder&, pc::Machine&) { ScreenDemoText(c); }), 0};
 }
 
 Workload ClearScreen() {
-  return {Record([](Console& c, Recorder& r, pc::Machine& m) {
+  return {Record([](Console& c, FrameRecorder& r, pc::Machine& m) {
             ScreenDemoText(c);
             r.Take(m);
             ConColor(c, 7, 1);  // the colours the text was printed on
@@ -107,7 +68,7 @@ Workload ClearScreen() {
 }
 
 Workload WindowClosing() {
-  std::vector<Step> steps = Record([](Console& c, Recorder& r, pc::Machine& m) {
+  std::vector<Step> steps = Record([](Console& c, FrameRecorder& r, pc::Machine& m) {
     ScreenDemoText(c);
     std::string save(size_t(SaveBytes(12, 40, 2)), '\0');
     PaintWindow(c, 0, kFrame, 20, 6, 60, 18, 0x1F, 0x1E, 0, 0x08, 2, save);
@@ -120,7 +81,7 @@ Workload WindowClosing() {
 
 // A menu bar on row 1 whose highlight moves right item by item and back, the cursor hidden.
 Workload MenuBar() {
-  return {Record([](Console& c, Recorder& r, pc::Machine& m) {
+  return {Record([](Console& c, FrameRecorder& r, pc::Machine& m) {
             ScreenDemoText(c);
             ConLocate(c, 1, 1, 0);
             const char* items[] = {" File ", " Edit ", " View ", " Search ", " Options ", " Window ", " Help "};

@@ -122,8 +122,6 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   caps.clear = NoPadding(Str("clear"));
   caps.erase_line = NoPadding(Str("el"));
   caps.erase_cells = NumberForm(Str("ech"), false);
-  // rep takes the character and the count: the form kept is what follows the character,
-  // counting the repeats after it (the character is written just before).
   // rep takes the character and how many: the form kept is what follows the character, with
   // the number of repeats after it (the character itself is written just before).
   if (std::string rep = Str("rep"); !rep.empty() && Filled(rep, 'X', 1).starts_with("X")) {
