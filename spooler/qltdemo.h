@@ -10,8 +10,8 @@ struct QltdemoState {
   std::array<std::string, 33> names;  // filled from 1 by PrintQueueList
   int count = 0;
   int error = 0;
-  std::string fileName;  // Part 2
-  std::string spec;      // Part 3
+  std::string fileName;  // the one file to print
+  std::string spec;      // the group to queue, then the name to cancel
 };
 
 // Waits for a key; Esc ends the program with "Demo stopped at user request" on row 24.

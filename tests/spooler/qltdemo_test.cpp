@@ -27,8 +27,8 @@ int RowOf(const RunResult& r, const std::string& text) {
 }
 std::string Tab10(const std::string& text) { return std::string(9, ' ') + text; }
 
-// Keys up to a prompt: to the file name (the start, Part 1), to the group (the file name, Part 2,
-// the printer) and to the cancel (the group, the list).
+// Keys up to a prompt: to the file name (the start, the queue list), to the group (the file
+// name, its report, the printer) and to the cancel (the group, the list).
 const std::string kToFileName = "  ";
 const std::string kToGroup = "  A.TXT\n  ";
 const std::string kGroup = kToGroup + "SUB\\*.TXT\n";
