@@ -1,8 +1,13 @@
 // The scan's line rules: cuts, string literals, separators, and the finds of one WorkLine.
 #include "lextrap/scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -91,13 +96,46 @@ namespace {
 
 // Where the line is cut: before its first apostrophe, "REM" or "DATA", whichever comes first,
 // or source.size(). (None of them holds another's characters, so the first of each in the whole
-// line decides, as the cuts one after another do.) Eight places at a time: a byte of z is zero
-// where a mark starts there, and the lowest flagged byte of Zeros(z) is always such a place.
-size_t CutOf(std::string_view source) {
+// line decides, as the cuts one after another do.) quote: where the first double quote before the
+// cut stands, or npos.
+size_t CutOf(std::string_view source, size_t& quote) {
   const char* p = source.data();
   const size_t n = source.size();
   size_t i = 0;
+  quote = std::string_view::npos;
+#if defined(__SSE2__)
+  // Sixteen places at a time, the last ones from a copy with zeros after the line; the quotes
+  // are looked for on the way.
+  auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
+  char tail[16 + 3];
+  for (; i < n; i += 16) {
+    const char* at = p + i;
+    if (i + 19 > n) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, n - i);
+      at = tail;
+    }
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
+    const __m128i rem = _mm_and_si128(_mm_and_si128(is(x0, 'R'), is(x1, 'E')), is(x2, 'M'));
+    const __m128i data = _mm_and_si128(_mm_and_si128(is(x0, 'D'), is(x1, 'A')), _mm_and_si128(is(x2, 'T'), is(x3, 'A')));
+    const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(rem, data), is(x0, '\'')));
+    const int quotes = _mm_movemask_epi8(is(x0, '"'));
+    if (quotes != 0 && quote == std::string_view::npos) quote = i + size_t(std::countr_zero(unsigned(quotes)));
+    if (marks != 0) {
+      const size_t cut = i + size_t(std::countr_zero(unsigned(marks)));
+      if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
+      return cut;
+    }
+  }
+  if (quote != std::string_view::npos && quote >= n) quote = std::string_view::npos;
+  return n;
+#else
   if constexpr (std::endian::native == std::endian::little) {
+    // Eight places at a time: a byte of z is zero where a mark starts there, and the lowest
+    // flagged byte of zeros(z) is always such a place.
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     auto load = [p](size_t at) {
       uint64_t w;
@@ -111,14 +149,21 @@ size_t CutOf(std::string_view source) {
       const uint64_t data =
           zeros((w0 ^ 'D' * kOnes) | (w1 ^ 'A' * kOnes) | (w2 ^ 'T' * kOnes) | (w3 ^ 'A' * kOnes));
       const uint64_t apostrophe = zeros(w0 ^ '\'' * kOnes);
-      if (const uint64_t any = rem | data | apostrophe) return i + size_t(std::countr_zero(any)) / 8;
+      if (const uint64_t any = rem | data | apostrophe) {
+        i += size_t(std::countr_zero(any)) / 8;
+        break;
+      }
     }
   }
+#endif
+  const size_t looked = i;  // no quote before here unless quote says so
   for (; i < n; ++i) {
     const std::string_view rest = source.substr(i);
-    if (p[i] == '\'' || rest.starts_with("REM") || rest.starts_with("DATA")) return i;
+    if (p[i] == '\'' || rest.starts_with("REM") || rest.starts_with("DATA")) break;
   }
-  return n;
+  if (quote == std::string_view::npos)
+    if (const void* q = std::memchr(p + looked, '"', i - looked)) quote = size_t(static_cast<const char*>(q) - p);
+  return i;
 }
 
 const char* FindQuote(const char* from, const char* end) {
@@ -128,11 +173,12 @@ const char* FindQuote(const char* from, const char* end) {
 }  // namespace
 
 std::string_view WorkLineView(LineScan& scan, std::string_view source) {
-  const std::string_view cut = source.substr(0, CutOf(source));
+  size_t quote = 0;
+  const std::string_view cut = source.substr(0, CutOf(source, quote));
+  if (quote == std::string_view::npos) return cut;
   const char* end = cut.data() + cut.size();
-  const char* open = FindQuote(cut.data(), end);
-  if (!open) return cut;
-  scan.work.assign(cut.data(), size_t(open - cut.data()));
+  const char* open = cut.data() + quote;
+  scan.work.assign(cut.data(), quote);
   while (open) {
     const char* close = FindQuote(open + 1, end);
     if (!close) break;  // an opening quote without a closing one cuts the line before it
@@ -144,22 +190,54 @@ std::string_view WorkLineView(LineScan& scan, std::string_view source) {
 
 namespace {
 
-// Marks the words whose body is the token [tok, tok_end) of work with their marks beside it.
+// Marks the words whose body is the token [tok, tok_end) of the line with their marks beside it.
 void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* line, const unsigned char* line_end,
                 const unsigned char* tok, const unsigned char* tok_end) {
   const size_t len = size_t(tok_end - tok);
   const WordLookup::Bucket b = lookup.buckets[len][kUpperTable[*tok]];
   if (b.count == 0) return;
-  char up[kMaxWordBody];
+  char up[kMaxWordBody + 1] = {};  // as the bodies are kept: upper case, zeros after
   for (size_t i = 0; i < len; ++i) up[i] = char(kUpperTable[tok[i]]);
   for (size_t k = b.first; k < size_t(b.first) + b.count; ++k) {
     const WordLookup::Entry& e = lookup.entries[k];
-    if (std::memcmp(up, e.body, len) != 0) continue;
+    if (std::memcmp(up, e.body, sizeof up) != 0) continue;
     if (e.lead && !(tok > line && tok[-1] == e.lead && (tok - 1 == line || Sep(tok[-2])))) continue;
     if (e.trail && !(tok_end < line_end && *tok_end == e.trail && (tok_end + 1 == line_end || Sep(tok_end[1]))))
       continue;
     scan.matched[size_t(e.word) / 64] |= uint64_t(1) << (e.word % 64);
   }
+}
+
+// Bit i: byte i of the n (up to 64) at p is a separator; the bits from n on are set too, so that
+// the line's end ends a token as a separator does.
+uint64_t SeparatorBits(const unsigned char* p, size_t n) {
+  unsigned char pad[64];
+  if (n < 64) {
+    std::memset(pad, ' ', sizeof pad);
+    std::memcpy(pad, p, n);
+    p = pad;
+  }
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i bias = _mm_set1_epi8(char(0x80));
+  auto in_range = [&](__m128i x, char lo, int count) {  // lo <= x < lo + count, unsigned
+    return _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8(lo)), bias), _mm_set1_epi8(char(0x80 + count)));
+  };
+  auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // 20h-2Fh but for " ' * +, then : ; < = >, then \ and `
+    const __m128i not_these = _mm_or_si128(_mm_or_si128(is(x, '"'), is(x, '\'')), _mm_or_si128(is(x, '*'), is(x, '+')));
+    __m128i sep = _mm_andnot_si128(not_these, in_range(x, 0x20, 16));
+    sep = _mm_or_si128(sep, in_range(x, 0x3A, 5));
+    sep = _mm_or_si128(sep, _mm_or_si128(is(x, '\\'), is(x, '`')));
+    bits |= uint64_t(uint32_t(_mm_movemask_epi8(sep))) << (16 * k);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) bits |= uint64_t(Sep(p[i])) << i;
+#endif
+  if (n < 64) bits |= ~uint64_t(0) << n;
+  return bits;
 }
 
 }  // namespace
@@ -169,29 +247,44 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   finds.clear();
   const WordLookup& lookup = set.lookup;
   const auto* line = reinterpret_cast<const unsigned char*>(work.data());
-  const auto* end = line + work.size();
-  bool any = false;
-  for (const unsigned char* p = line; p < end;) {
-    while (p < end && Sep(*p)) ++p;
-    if (p == end) break;
-    const unsigned char* tok = p;
-    while (p < end && !Sep(*p)) ++p;
-    if (p - tok <= kMaxWordBody) {
-      MatchToken(scan, lookup, line, end, tok, p);
-      any = true;
+  const size_t size = work.size();
+  const auto* end = line + size;
+  auto token = [&](size_t from, size_t to) {
+    if (to - from <= size_t(kMaxWordBody)) MatchToken(scan, lookup, line, end, line + from, line + to);
+  };
+  // The tokens, 64 bytes at a time: runs of bytes that are no separators.
+  size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
+  for (size_t at = 0; at < size; at += 64) {
+    const uint64_t sep = SeparatorBits(line + at, std::min<size_t>(64, size - at));
+    uint64_t others = ~sep;
+    if (running != SIZE_MAX) {
+      if (sep == 0) continue;  // it runs on through this chunk too
+      const int stop = std::countr_zero(sep);
+      token(running, at + size_t(stop));
+      running = SIZE_MAX;
+      others &= ~uint64_t(0) << stop;
+    }
+    for (uint64_t starts = others & ~(others << 1); starts != 0; starts &= starts - 1) {
+      const int start = std::countr_zero(starts);
+      const uint64_t seps_after = sep & (~uint64_t(0) << start);
+      if (seps_after == 0) {
+        running = at + size_t(start);
+        break;
+      }
+      token(at + size_t(start), at + size_t(std::countr_zero(seps_after)));
     }
   }
+  if (running != SIZE_MAX) token(running, size);
   for (int w : lookup.unusual)
     if (work.find(set.ReservedWords[size_t(w)]) != std::string_view::npos)
       scan.matched[size_t(w) / 64] |= uint64_t(1) << (w % 64);
-  if (!any && lookup.unusual.empty()) return;
   bool upper_made = false;
   for (size_t block = 0; block < scan.matched.size(); ++block) {
     for (uint64_t bits = scan.matched[block]; bits != 0; bits &= bits - 1) {
       const int w = int(block * 64) + std::countr_zero(bits);
       if (!upper_made) {
-        scan.upper.resize(work.size());
-        for (size_t i = 0; i < work.size(); ++i) scan.upper[i] = char(kUpperTable[line[i]]);
+        scan.upper.resize(size);
+        for (size_t i = 0; i < size; ++i) scan.upper[i] = char(kUpperTable[line[i]]);
         upper_made = true;
       }
       const std::string& word = set.ReservedWords[size_t(w)];
