@@ -94,10 +94,16 @@ bool HeadlessPresenter::ReadMore() {
 }
 
 const ScriptEvent* HeadlessPresenter::Peek() {
+  if (ahead_.empty() && read_out_) return nullptr;  // a long run after the last key: at once
   while (ahead_.empty()) {
-    if (auto e = reader_.Next()) ahead_.push_back(*e);
-    else if (reader_.ended()) return nullptr;
-    else ReadMore();
+    if (auto e = reader_.Next()) {
+      ahead_.push_back(*e);
+    } else if (reader_.ended()) {
+      read_out_ = true;
+      return nullptr;
+    } else {
+      ReadMore();
+    }
   }
   return &ahead_.front();
 }

@@ -45,6 +45,7 @@ class HeadlessPresenter : public Presenter {
 
   std::deque<ScriptEvent> ahead_;  // events parsed and not yet given
   KeyScriptReader reader_;
+  bool read_out_ = false;  // the script is read to its end and every event of it parsed
   int fd_ = -1;
   size_t bytes_read_ = 0;
   bool mouse_decided_ = true;
