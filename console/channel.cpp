@@ -54,6 +54,12 @@ ScreenChannel ConScreenChannel(Console& c) { return ScreenChannel(c); }
 
 void DeviceChannel::Write(std::string_view text) {
   if (text.empty()) return;
+  if (width_ <= 0) {  // no line width: the text goes as it stands, counted from its last CR
+    sink_.Put(text);
+    const size_t cr = text.rfind('\r');
+    count_ = cr == std::string_view::npos ? count_ + int(text.size()) : int(text.size() - cr - 1);
+    return;
+  }
   std::string bytes;
   bytes.reserve(text.size());
   int count = count_;
@@ -95,23 +101,25 @@ void DeviceChannel::Tab(int n) {
 
 namespace {
 
+// An integer's item text with the blank after it, written backwards from the end of buf.
+std::string_view IntegerItemText(long long v, char (&buf)[24]) {
+  unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char* end = buf + sizeof buf;
+  char* p = end;
+  *--p = ' ';
+  do {
+    *--p = char('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  *--p = v < 0 ? '-' : ' ';
+  return std::string_view(p, size_t(end - p));
+}
+
 // A number item's text: integers with all their digits, reals as single-precision NumberText;
-// then the blank that follows a printed number. Integers are written into buf, whose end it
-// returns as the text's end; reals into text.
+// then the blank that follows a printed number. Integers are written into buf, reals into text.
 std::string_view ItemNumberText(const Number& n, char (&buf)[24], std::string& text) {
-  if ((n.kind == NumberKind::Integer || n.kind == NumberKind::Long) && std::fabs(n.value) < 1e18L) {
-    const long long v = static_cast<long long>(n.value);
-    unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    char* end = buf + sizeof buf;
-    char* p = end;
-    *--p = ' ';
-    do {
-      *--p = char('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    *--p = v < 0 ? '-' : ' ';
-    return std::string_view(p, size_t(end - p));
-  }
+  if ((n.kind == NumberKind::Integer || n.kind == NumberKind::Long) && std::fabs(n.value) < 1e18L)
+    return IntegerItemText(static_cast<long long>(n.value), buf);
   text = NumberText(n.value, Precision::Single) + " ";
   return text;
 }
@@ -128,6 +136,16 @@ void ConPrintNumber(Console& c, PrintChannel& ch, Number n) {
   char buf[24];
   std::string text;
   ch.Item(ItemNumberText(n, buf, text));
+}
+
+void ConPrintInteger(Console& c, PrintChannel& ch, long long v) {
+  if (v <= -1'000'000'000'000'000'000LL || v >= 1'000'000'000'000'000'000LL) {
+    ConPrintNumber(c, ch, Number(v));  // as a real, the way a Number of it prints
+    return;
+  }
+  ConCheckTraps(c);
+  char buf[24];
+  ch.Item(IntegerItemText(v, buf));
 }
 
 void ConPrintEnd(Console& c, PrintChannel& ch) {

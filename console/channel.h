@@ -114,6 +114,13 @@ struct PrintItem {
 // new line when it does not fit the rest of the line but would fit an empty one.
 void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text);
 void ConPrintNumber(Console& c, PrintChannel& ch, Number n);
+// The same for an integer, its text made without going through a real.
+void ConPrintInteger(Console& c, PrintChannel& ch, long long v);
+template <std::integral T>
+void ConPrintNumber(Console& c, PrintChannel& ch, T v) {
+  if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long)) ConPrintNumber(c, ch, Number(v));
+  else ConPrintInteger(c, ch, static_cast<long long>(v));
+}
 // Ends the print statement's line.
 void ConPrintEnd(Console& c, PrintChannel& ch);
 void ConPrintZone(Console& c, PrintChannel& ch);

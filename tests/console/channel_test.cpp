@@ -138,6 +138,25 @@ TEST(PrintNumber, NumberTextAndOneBlank) {
   }
 }
 
+// An integer prints as the Number made of it does, at the ends of the range of all its digits too.
+TEST(PrintNumber, AnIntegerPrintsAsItsNumber) {
+  const long long values[] = {0, 7, -7, 32767, -32768, 2147483647, -2147483648LL, 999'999'999'999'999'999LL,
+                              -999'999'999'999'999'999LL, 1'000'000'000'000'000'000LL, -1'000'000'000'000'000'000LL,
+                              9'223'372'036'854'775'807LL};
+  for (long long v : values) {
+    DeviceRig a, b;
+    FileChannel fa(a.sink), fb(b.sink);
+    ConPrintNumber(a.c(), fa, v);
+    ConPrintNumber(b.c(), fb, Number(v));
+    EXPECT_EQ(a.sink.bytes, b.sink.bytes) << v;
+  }
+  DeviceRig r;
+  FileChannel f(r.sink);
+  ConPrintNumber(r.c(), f, 18'446'744'073'709'551'615ull);
+  ConPrintNumber(r.c(), f, short(-3));
+  EXPECT_EQ(r.sink.bytes, " 1.844674E+19 -3 ");
+}
+
 TEST(ScreenChannel, PrintsThroughTheConsoleCursor) {
   Rig r;
   ScreenChannel s = ConScreenChannel(r.c());
