@@ -1,61 +1,45 @@
-// The scanner in file mode on a generated 10 MB source with the Interpreted list, beside
-// grep -c -w -F -f WORDS on the same file with the same 133 words.
+// The scanner on 50 MB of real-looking BASIC, each run timed beside grep -c -w -F -f WORDS on the
+// same file with the same words (grep's output on a pipe, so that it reads the whole file).
+// vs_grep is grep's time over the scanner's: above 1, the scanner is the faster. With the
+// Interpreted list (133 words) in file and screen mode; with the Prism list (9 words, none of them
+// in the text) in all three modes, which shows the work each line costs in each. The printer takes
+// every byte of a report through INT 17h, so printer mode is timed without reports.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
+#include "basic_text.h"
 #include "lextrap/lextrap.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kSourceBytes = 10 * 1000 * 1000;
-
-// BASIC-like lines: assignments, calls, loops, PRINT with literals, comments and DATA, and now
-// and then a variable that the Interpreted list reserves.
-std::string GeneratedSource() {
-  const char* names[] = {"COUNT", "TOTAL%", "NAME$", "I", "J", "ROW", "COL", "ITEM$(I)", "X1", "BUF$"};
-  const char* reserved[] = {"LOCAL", "OUTPUT", "CASE", "BASE", "EXIT", "SEEK", "STATIC", "RANDOM", "FROM"};
-  std::mt19937 rng(42);
-  auto pick = [&](auto& list) { return std::string(list[rng() % (sizeof list / sizeof list[0])]); };
-  std::string src;
-  src.reserve(kSourceBytes + 200);
-  for (int n = 1; src.size() < kSourceBytes; ++n) {
-    std::string v = rng() % 10 == 0 ? pick(reserved) : pick(names);
-    switch (rng() % 8) {
-      case 0: src += "  " + v + " = " + pick(names) + " + " + std::to_string(rng() % 100); break;
-      case 1: src += "  PRINT \"The value of " + v + " is\"; " + v; break;
-      case 2: src += "  FOR " + pick(names) + " = 1 TO " + std::to_string(rng() % 80) + ": " + v + " = 0: NEXT"; break;
-      case 3: src += "  ' keep " + v + " for the next pass"; break;
-      case 4: src += "  IF " + v + " > 10 THEN GOSUB " + std::to_string(1000 + n % 900); break;
-      case 5: src += "  DATA 1, 2, " + v + ", 4"; break;
-      case 6: src += "  CALL SHOW(" + v + ", " + pick(names) + ")  REM show it"; break;
-      default: src += "  " + v + " = LEN(" + pick(names) + ") * 2"; break;
-    }
-    src += "\r\n";
-  }
-  return src;
-}
+constexpr size_t kSourceBytes = 50 * 1000 * 1000;
 
 struct Fixture {
+  static std::string Words(int list) { return "WORDS" + std::to_string(list); }
   Fixture() {
     root = fs::temp_directory_path() / ("lextrap_bench_" + std::to_string(getpid()));
     fs::create_directories(root);
-    source = GeneratedSource();
+    const std::string source = RealLookingBasic(kSourceBytes);
+    bytes = source.size();
     std::ofstream(root / "SRC.BAS", std::ios::binary) << source;
-    ReservedWordSet set;
-    LoadReservedWords(set, kInterpretedList);
-    std::ofstream words(root / "WORDS");
-    for (int i = 1; i <= set.WordCount; ++i) words << set.ReservedWords[size_t(i)] << "\n";
+    for (int list : {kInterpretedList, kPrismList}) {
+      ReservedWordSet set;
+      LoadReservedWords(set, list);
+      std::ofstream words(root / Words(list));
+      for (int i = 1; i <= set.WordCount; ++i) words << set.ReservedWords[size_t(i)] << "\n";
+    }
   }
   ~Fixture() { fs::remove_all(root); }
   fs::path root;
-  std::string source;
+  size_t bytes = 0;
 };
 
 Fixture& Shared() {
@@ -63,32 +47,69 @@ Fixture& Shared() {
   return f;
 }
 
-void BM_LextrapFileMode(benchmark::State& state) {
+double SecondsOf(auto&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of grep with its output read from a pipe; false when it failed.
+bool Grep(const Fixture& f, int list) {
+  const std::string command = "grep -c -w -F -f '" + (f.root / Fixture::Words(list)).string() + "' '" +
+                              (f.root / "SRC.BAS").string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) {
+  }
+  const int rc = pclose(pipe);
+  return rc != -1 && WEXITSTATUS(rc) <= 1;
+}
+
+// report: the file the mode writes its reports to ("" for the screen); printer: LPT1's file.
+void Scanner(benchmark::State& state, int list, const std::string& mode, const std::string& report,
+             const std::string& printer = "") {
+  const std::string script = "SRC\n" + std::string(1, kWordLists[size_t(list)].letter) + "\n" + mode;
   Fixture& f = Shared();
   RunOptions o;
   o.env["PC_DRIVE_C"] = f.root.string();
-  RunResult r;
+  if (!printer.empty()) o.env["PC_LPT1"] = (f.root / printer).string();
+  double scanner = 0, grep = 0;
   for (auto _ : state) {
-    r = RunInProcess(LextrapProgram(), "SRC\nI\nF\n x", o);
+    if (!printer.empty()) fs::remove(f.root / printer);
+    RunResult r;
+    const double s = SecondsOf([&] { r = RunInProcess(LextrapProgram(), script, o); });
     if (r.status != 0) state.SkipWithError("the run did not end normally");
+    bool grep_ok = true;
+    const double g = SecondsOf([&] { grep_ok = Grep(f, list); });
+    if (!grep_ok) state.SkipWithError("grep failed");
+    state.SetIterationTime(s);
+    scanner += s;
+    grep += g;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
-  state.counters["report_bytes"] = double(fs::file_size(f.root / "RESERVED.FND"));
+  const double mb = double(f.bytes) * double(state.iterations()) / 1e6;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
+  state.counters["lextrap_MB/s"] = mb / scanner;
+  state.counters["grep_MB/s"] = mb / grep;
+  state.counters["vs_grep"] = grep / scanner;
+  if (!report.empty()) state.counters["report_MB"] = double(fs::file_size(f.root / report)) / 1e6;
 }
 
-void BM_GrepWords(benchmark::State& state) {
-  Fixture& f = Shared();
-  const std::string command =
-      "grep -c -w -F -f '" + (f.root / "WORDS").string() + "' '" + (f.root / "SRC.BAS").string() + "' > /dev/null";
-  for (auto _ : state) {
-    int rc = std::system(command.c_str());
-    if (rc == -1 || WEXITSTATUS(rc) > 1) state.SkipWithError("grep failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
-}
+// The answers after the dialect: the destination, then a key for each pause and the end.
+const std::string kFile = "F\n x";
+const std::string kPrinter = "P\nx";
+const std::string kScreen = "S\n" + std::string(200000, ' ');  // a key for every page of five
 
 }  // namespace
 
-BENCHMARK(BM_LextrapFileMode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_GrepWords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(Scanner, FileInterpreted, kInterpretedList, kFile, "RESERVED.FND")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(Scanner, ScreenInterpreted, kInterpretedList, kScreen, "")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(Scanner, FilePrism, kPrismList, kFile, "RESERVED.FND")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(Scanner, PrinterPrism, kPrismList, kPrinter, "", "LPT1.TXT")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(Scanner, ScreenPrism, kPrismList, kScreen, "")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();
