@@ -65,7 +65,7 @@ void DeviceChannel::Write(std::string_view text) {
   int count = count_;
   for (char ch : text) {
     if (width_ > 0 && count >= width_) {
-      bytes += "\r\n";
+      bytes += line_end_;
       count = 0;
     }
     bytes += ch;
@@ -78,7 +78,7 @@ void DeviceChannel::Write(std::string_view text) {
 }
 
 void DeviceChannel::LineEnd() {
-  sink_.Put("\r\n");
+  sink_.Put(line_end_);
   count_ = 0;
 }
 

@@ -60,10 +60,12 @@ class ScreenChannel : public PrintChannel {
 
 // A channel whose bytes go to a sink: it counts the characters on the current line itself
 // (back to 0 at every line end and at a carriage return written in a text), ends lines with
-// CR LF and, with a width, starts a new line before a character that would pass it.
+// CR LF (or the line end it is given) and, with a width, starts a new line before a character
+// that would pass it.
 class DeviceChannel : public PrintChannel {
  public:
-  DeviceChannel(ChannelSink& sink, int width) : sink_(sink), width_(width) {}
+  DeviceChannel(ChannelSink& sink, int width, std::string_view line_end = "\r\n")
+      : sink_(sink), width_(width), line_end_(line_end) {}
   void Write(std::string_view text) override;
   void LineEnd() override;
   int Column() const override { return count_ + 1; }
@@ -77,6 +79,7 @@ class DeviceChannel : public PrintChannel {
  private:
   ChannelSink& sink_;
   int width_;
+  std::string_view line_end_;
   int count_ = 0;
 };
 

@@ -22,3 +22,7 @@ void ConEnd(Console&, int status) { throw ProgramEnd{status}; }
 void ConDiagnostic(Console& c, const std::string& line) {
   if (c.diagnostics) *c.diagnostics << line << "\n" << std::flush;
 }
+
+void ConWriteOutput(Console& c, std::string_view bytes) {
+  if (c.output) c.output->write(bytes.data(), std::streamsize(bytes.size()));
+}

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/errors.h"
@@ -81,6 +82,8 @@ struct Console {
 
   // The run's standard error, for notices that must not mix with the printed output.
   std::ostream* diagnostics = nullptr;
+  // The run's standard output, for bytes a line program writes there as they are.
+  std::ostream* output = nullptr;
 
   // Files and print channels, set up by the files layer on first use.
   std::unique_ptr<ConsoleFiles> files;
@@ -96,6 +99,10 @@ struct Console {
 
 // Writes one line to the run's standard error (never to the screen or stdout).
 void ConDiagnostic(Console& c, const std::string& line);
+
+// Writes bytes to the run's standard output as they are (no code page), in order with what a
+// line program prints; nothing when the run has none.
+void ConWriteOutput(Console& c, std::string_view bytes);
 
 // Ends the program with the given exit status.
 [[noreturn]] void ConEnd(Console& c, int status = 0);

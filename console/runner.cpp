@@ -141,6 +141,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       Console& c = *console;
       c.args = args;
       c.diagnostics = &io.err;
+      c.output = &io.out;
       // ConRestart has closed the files and switched the traps off: start again.
       for (bool again = true; again;) {
         again = false;

@@ -4,12 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/channel.h"
 #include "console/runner.h"
 #include "lextrap/scan.h"
 #include "lextrap/words.h"
 
-// OutputMode values.
-constexpr int kToScreen = 1, kToPrinter = 2, kToFile = 3;
+// OutputMode values. kToStdout is the batch checker's: the file's report on stdout.
+constexpr int kToScreen = 1, kToPrinter = 2, kToFile = 3, kToStdout = 4;
 
 // The file numbers the program uses.
 constexpr int kSourceFile = 1, kReportFile = 2;
@@ -30,6 +31,7 @@ struct LextrapState {
   ReservedWordSet words;
   LineScan scan;
   std::vector<int> finds;  // the finds of the line being scanned
+  PrintChannel* stdout_report = nullptr;  // the batch checker's channel to stdout
 };
 
 // The name as typed with ".BAS" appended when it holds no ".".
@@ -52,8 +54,10 @@ void AskDestination(Console& c, LextrapState& s);
 void PauseForKey(Console& c);
 // Writes the name of the source at the head of the printer's or the file's report.
 void StartReport(Console& c, LextrapState& s);
-// Reads the source line by line and reports every find on the chosen channel.
+// Opens the source and reads it line by line, reporting every find on the chosen channel.
 void ScanSource(Console& c, LextrapState& s);
+// The same on the source already open as kSourceFile.
+void ScanOpenSource(Console& c, LextrapState& s);
 // One find of word on the current line: MatchCount grows and the report goes out.
 void ReportFind(Console& c, LextrapState& s, const std::string& word);
 // "SEARCHING LINE" and the line number on row 1.
@@ -66,3 +70,9 @@ extern const std::string_view kLextrapUsage;
 
 void LextrapMain(Console& c);
 Program LextrapProgram();
+
+// The batch checker (batch.cpp): lextrap -d T|P|Q|I FILE..., each file's report on stdout.
+void LextrapBatchMain(Console& c);
+Program LextrapBatchProgram();
+// The program a command line runs: the dialogue without arguments, the batch checker with.
+Program LextrapProgramFor(int argc);

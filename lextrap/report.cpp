@@ -14,8 +14,9 @@ constexpr int kFirstReportRow = 3;
 constexpr int kReportRows = 4;   // the two lines of a report and the two below it
 constexpr int kPageEndRow = 23;  // a report starting here would not fit: five a page
 
-// The report's channel: the printer, or the file "RESERVED.FND".
+// The report's channel: the printer, the file "RESERVED.FND", or the batch checker's stdout.
 PrintChannel& ReportChannel(Console& c, const LextrapState& s) {
+  if (s.OutputMode == kToStdout) return *s.stdout_report;
   return s.OutputMode == kToPrinter ? ConPrinterChannel(c) : ConFileChannel(c, kReportFile);
 }
 
@@ -82,22 +83,27 @@ void StartReport(Console& c, LextrapState& s) {
       ConPrintItem(c, printer, "\n");
       ConPrintEnd(c, printer);
     });
-  } else if (s.OutputMode == kToFile) {
+    return;
+  }
+  if (s.OutputMode == kToFile) {
     ConLocate(c, 15, 25, 0);
     ConPrint(c, "THE OUTPUT FILENAME IS RESERVED.FND");
     PauseForKey(c);
     ConCls(c);
     ConStatement(c, [&] { ConOpen(c, std::string(kReportFileName), "O", kReportFile); });
+  }
+  if (s.OutputMode == kToFile || s.OutputMode == kToStdout) {
     ConStatement(c, [&] {
-      PrintChannel& file = ConFileChannel(c, kReportFile);
+      PrintChannel& file = ReportChannel(c, s);
       ConPrintItem(c, file, s.SourceName);
       ConPrintEnd(c, file);
     });
-    ConStatement(c, [&] { ConPrintEnd(c, ConFileChannel(c, kReportFile)); });
+    ConStatement(c, [&] { ConPrintEnd(c, ReportChannel(c, s)); });
   }
 }
 
 void ShowStatus(Console& c, LextrapState& s) {
+  if (s.OutputMode == kToStdout) return;  // the batch checker has no screen
   ScreenChannel screen(c);
   ConLocate(c, 1, 1, 0);
   ConPrintItem(c, screen, "SEARCHING LINE ");
@@ -114,6 +120,10 @@ void ScanSource(Console& c, LextrapState& s) {
   ConLocate(c, 25, 22, 0);
   ConPrint(c, kF1Notice);
   ConStatement(c, [&] { ConOpen(c, s.SourceName, "I", kSourceFile); });
+  ScanOpenSource(c, s);
+}
+
+void ScanOpenSource(Console& c, LextrapState& s) {
   s.LineNumber = 1;
   s.ReportRow = kFirstReportRow;
   s.MatchCount = 0;

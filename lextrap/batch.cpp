@@ -1,0 +1,104 @@
+// The batch checker: lextrap -d T|P|Q|I FILE... scans each file without the dialogue and writes
+// what RESERVED.FND would hold for it to stdout, with LF line ends.
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "console/files.h"
+#include "lextrap/lextrap.h"
+
+namespace {
+
+// The exit statuses of a batch run.
+constexpr int kNothingFound = 0, kFound = 1, kBadFileOrOption = 2;
+
+// The command line: the dialect's list and the files, or what is wrong with it.
+struct BatchLine {
+  int dialect = -1;
+  std::vector<std::string> files;
+  std::string fault;  // empty when the line is good
+};
+
+BatchLine ParseBatchLine(const std::vector<std::string>& args) {
+  BatchLine line;
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!options || a.size() < 2 || a[0] != '-') {
+      line.files.push_back(a);
+    } else if (a == "--") {
+      options = false;
+    } else if (a.rfind("-d", 0) == 0) {
+      if (a.size() == 2 && i + 1 == args.size()) {
+        line.fault = "-d needs a dialect: T, P, Q or I";
+        return line;
+      }
+      const std::string value = a.size() > 2 ? a.substr(2) : args[++i];
+      line.dialect = DialectOfAnswer(value);
+      if (line.dialect < 0) {
+        line.fault = "-d takes the dialect T, P, Q or I, not '" + value + "'";
+        return line;
+      }
+    } else {
+      line.fault = "unknown option '" + a + "'";
+      return line;
+    }
+  }
+  if (line.dialect < 0) line.fault = "-d DIALECT is needed to check files";
+  else if (line.files.empty()) line.fault = "no FILE to check";
+  return line;
+}
+
+// The report's bytes go to stdout as they are.
+struct StdoutSink : ChannelSink {
+  explicit StdoutSink(Console& console) : c(console) {}
+  void Put(std::string_view bytes) override { ConWriteOutput(c, bytes); }
+  Console& c;
+};
+
+}  // namespace
+
+void LextrapBatchMain(Console& c) {
+  const BatchLine line = ParseBatchLine(c.args);
+  if (!line.fault.empty()) {
+    ConDiagnostic(c, "lextrap: " + line.fault + "; 'lextrap --help' lists the options");
+    ConEnd(c, kBadFileOrOption);
+  }
+  StdoutSink sink(c);
+  DeviceChannel report(sink, 0, "\n");
+  LextrapState s;
+  s.OutputMode = kToStdout;
+  s.stdout_report = &report;
+  LoadReservedWords(s.words, line.dialect);
+  long found = 0;
+  bool unreadable = false;
+  for (const std::string& name : line.files) {
+    s.SourceName = name;
+    s.MatchCount = 0;
+    try {
+      // Opened first: a file that cannot be read has no report, only its line on stderr.
+      ConOpen(c, name, "I", kSourceFile);
+      StartReport(c, s);
+      ScanOpenSource(c, s);
+      ConClose(c);
+    } catch (const ConError& e) {
+      ConDiagnostic(c, "lextrap: " + name + ": Error " + std::to_string(e.number()) + ": " +
+                           ConErrorText(e.number()));
+      unreadable = true;
+      try {
+        ConClose(c);
+      } catch (const ConError&) {
+      }
+    }
+    found += s.MatchCount;
+  }
+  ConEnd(c, unreadable ? kBadFileOrOption : found > 0 ? kFound : kNothingFound);
+}
+
+Program LextrapBatchProgram() {
+  Program p{"lextrap", ProgramKind::Line, LextrapBatchMain, std::string(kLextrapUsage)};
+  p.dos_command_tail = false;  // any number of files, of any length
+  return p;
+}
+
+Program LextrapProgramFor(int argc) { return argc > 1 ? LextrapBatchProgram() : LextrapProgram(); }
