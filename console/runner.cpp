@@ -299,6 +299,7 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
       auto it = options.env.find(name);
       return it == options.env.end() ? nullptr : it->second.c_str();
     });
+    if (options.working_dir) settings.working_dir = *options.working_dir;
   } catch (const pc::SettingsError& e) {
     result.status = kStatusBadStart;
     result.err = program.name + ": " + e.what() + "\n";

@@ -47,6 +47,7 @@ int RunMain(const Program& program, int argc, char** argv);
 struct RunOptions {
   std::map<std::string, std::string> env;  // settings, as the environment would hold them
   std::vector<std::string> args;
+  std::optional<std::string> working_dir = std::nullopt;  // the host working directory; the process's when unset
 };
 struct RunResult {
   int status = 0;

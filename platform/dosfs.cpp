@@ -267,10 +267,4 @@ std::optional<DiskSpace> DosFs::Disk() const {
   return DiskSpace{uint64_t(v.f_blocks) * unit, uint64_t(v.f_bavail) * unit};
 }
 
-std::unique_ptr<DosFs> MakeDosFs(const std::string& root) {
-  char buf[PATH_MAX];
-  const char* cwd = getcwd(buf, sizeof buf);
-  return std::make_unique<DosFs>(root, cwd ? cwd : "/");
-}
-
 }  // namespace pc

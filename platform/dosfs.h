@@ -81,7 +81,5 @@ class DosFs {
   DosHandles handles_;
 };
 
-// The DOS view of root with the process's working directory as the current directory.
-std::unique_ptr<DosFs> MakeDosFs(const std::string& root);
 
 }  // namespace pc

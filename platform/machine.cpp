@@ -22,8 +22,8 @@ Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
       clock_(std::move(clock)),
       null_presenter_(std::make_unique<NoPresenter>()),
       presenter_(null_presenter_.get()),
-      dos_(MakeDosFs(settings_.drive_c)),
-      printer_(std::make_unique<Printer>(settings_.lpt1)) {
+      dos_(std::make_unique<DosFs>(settings_.drive_c, settings_.working_dir)),
+      printer_(std::make_unique<Printer>(settings_.lpt1, kPrinterTimeoutSeconds, settings_.shell.value_or(""))) {
   bool mono = settings_.adapter == Adapter::Mono;
   memory_.SetByte(seg::kBiosData, bda::kVideoMode, mono ? 7 : 3);
   memory_.SetWord(seg::kBiosData, bda::kColumns, kCols);

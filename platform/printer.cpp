@@ -19,8 +19,8 @@ extern char** environ;
 
 namespace pc {
 
-Printer::Printer(std::optional<std::string> target, double write_timeout_seconds)
-    : target_(std::move(target)), timeout_ms_(int(write_timeout_seconds * 1000)) {
+Printer::Printer(std::optional<std::string> target, double write_timeout_seconds, std::string shell)
+    : target_(std::move(target)), timeout_ms_(int(write_timeout_seconds * 1000)), shell_(std::move(shell)) {
   if (target_ && target_->empty()) target_.reset();
 }
 
@@ -30,8 +30,7 @@ bool Printer::StartCommand(const std::string& command) {
   int p[2];
   if (pipe2(p, O_CLOEXEC) != 0) return false;
   // The command is the user's own setting, run with the user's shell as the user.
-  const char* shell = std::getenv("SHELL");
-  std::string sh = shell && shell[0] == '/' && access(shell, X_OK) == 0 ? shell : "/bin/sh";
+  std::string sh = !shell_.empty() && shell_[0] == '/' && access(shell_.c_str(), X_OK) == 0 ? shell_ : "/bin/sh";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, p[0], STDIN_FILENO);

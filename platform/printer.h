@@ -16,12 +16,17 @@ constexpr uint8_t kAcknowledge = 0x40, kNotBusy = 0x80;
 constexpr uint8_t kReady = kNotBusy | kSelected;
 }  // namespace lpt
 
-// The target is a file path (bytes are appended), "|command" (started with the user's shell
-// at the first byte and fed the bytes), or none: no printer is attached. A target that failed
+// The target is a file path (bytes are appended), "|command" (started with the user's shell,
+// the SHELL setting or /bin/sh, at the first byte and fed the bytes), or none: no printer is
+// attached. A target that failed
 // is tried afresh at the next byte, so a printer made ready takes the bytes again.
+// How long a write to the printer may wait before the printer counts as timed out.
+constexpr double kPrinterTimeoutSeconds = 30;
+
 class Printer {
  public:
-  explicit Printer(std::optional<std::string> target, double write_timeout_seconds = 30);
+  explicit Printer(std::optional<std::string> target, double write_timeout_seconds = kPrinterTimeoutSeconds,
+                   std::string shell = {});
   ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -41,6 +46,7 @@ class Printer {
 
   std::optional<std::string> target_;
   int timeout_ms_;
+  std::string shell_;
   int fd_ = -1;       // the open target; after a failure it is closed and opened again
   pid_t child_ = -1;  // the printer command
   std::string command_failure_;

@@ -1,10 +1,13 @@
-// Parsing and checking of the PC_... settings.
+// Parsing and checking of the settings: the PC_... values and what the suite takes from its
+// environment.
 #include "platform/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -17,8 +20,50 @@ std::string Lower(std::string s) {
   return s;
 }
 
-[[noreturn]] void Reject(const char* name, const std::string& value, const char* allowed) {
+[[noreturn]] void Reject(const char* name, const std::string& value, const std::string& allowed) {
   throw SettingsError(std::string(name) + "=" + value + " is not a known value; allowed: " + allowed);
+}
+
+// One value a setting takes. A name ending in ":NAME" stands for its prefix and any name after it.
+template <typename T>
+struct Choice {
+  std::string_view name;
+  T value;
+};
+
+template <typename T, size_t N>
+using Choices = std::array<Choice<T>, N>;
+
+constexpr Choices<Adapter, 5> kAdapters{{{"vga", Adapter::Vga},
+                                         {"ega", Adapter::Ega},
+                                         {"mcga", Adapter::Mcga},
+                                         {"cga", Adapter::Cga},
+                                         {"mono", Adapter::Mono}}};
+constexpr Choices<MouseSetting, 2> kMouse{{{"on", MouseSetting::On}, {"off", MouseSetting::Off}}};
+enum class Spooler { On, Off, Cups, CupsNamed };
+constexpr Choices<Spooler, 4> kSpooler{{{"on", Spooler::On},
+                                        {"off", Spooler::Off},
+                                        {"cups", Spooler::Cups},
+                                        {"cups:NAME", Spooler::CupsNamed}}};
+constexpr Choices<bool, 2> kPalettes{{{"vga", true}, {"terminal", false}}};
+
+// The value of a setting from its table, matched without regard to case; a value that is not
+// in it is refused with the table's names as the allowed ones.
+template <typename T, size_t N>
+T Choose(const char* name, const std::string& value, const Choices<T, N>& choices) {
+  const std::string v = Lower(value);
+  for (const Choice<T>& c : choices) {
+    constexpr std::string_view kAnyName = "NAME";
+    if (c.name.ends_with(kAnyName)) {
+      std::string_view prefix = c.name.substr(0, c.name.size() - kAnyName.size());
+      if (v.size() > prefix.size() && std::string_view(v).starts_with(prefix)) return c.value;
+    } else if (v == c.name) {
+      return c.value;
+    }
+  }
+  std::string allowed;
+  for (const Choice<T>& c : choices) allowed += (allowed.empty() ? "" : ", ") + std::string(c.name);
+  Reject(name, value, allowed);
 }
 
 // A host directory that must exist: PC_DRIVE_C.
@@ -62,21 +107,8 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.screen = get("PC_SCREEN");
   if (s.screen && s.screen->empty()) s.screen.reset();
   if (s.screen) CheckWritableFile("PC_SCREEN", *s.screen);
-  if (auto v = get("PC_ADAPTER"); v && !v->empty()) {
-    std::string a = Lower(*v);
-    if (a == "vga") s.adapter = Adapter::Vga;
-    else if (a == "ega") s.adapter = Adapter::Ega;
-    else if (a == "mcga") s.adapter = Adapter::Mcga;
-    else if (a == "cga") s.adapter = Adapter::Cga;
-    else if (a == "mono") s.adapter = Adapter::Mono;
-    else Reject("PC_ADAPTER", *v, "vga, ega, mcga, cga, mono");
-  }
-  if (auto v = get("PC_MOUSE"); v && !v->empty()) {
-    std::string a = Lower(*v);
-    if (a == "on") s.mouse = MouseSetting::On;
-    else if (a == "off") s.mouse = MouseSetting::Off;
-    else Reject("PC_MOUSE", *v, "on, off");
-  }
+  if (auto v = get("PC_ADAPTER"); v && !v->empty()) s.adapter = Choose("PC_ADAPTER", *v, kAdapters);
+  if (auto v = get("PC_MOUSE"); v && !v->empty()) s.mouse = Choose("PC_MOUSE", *v, kMouse);
   if (auto v = get("PC_DRIVE_C"); v && !v->empty()) {
     CheckDirectory("PC_DRIVE_C", *v);
     s.drive_c = *v;
@@ -84,12 +116,12 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.lpt1 = get("PC_LPT1");
   if (s.lpt1 && s.lpt1->empty()) s.lpt1.reset();
   if (auto v = get("PC_SPOOLER"); v && !v->empty()) {
-    std::string a = Lower(*v);
-    if (a == "off") s.spooler = false;
-    else if (a == "on") s.spooler = true;
-    else if (a == "cups") s.spooler_cups = "";
-    else if (a.compare(0, 5, "cups:") == 0 && v->size() > 5) s.spooler_cups = v->substr(5);  // NAME keeps its case
-    else Reject("PC_SPOOLER", *v, "on, off, cups, cups:NAME");
+    switch (Choose("PC_SPOOLER", *v, kSpooler)) {
+      case Spooler::On: s.spooler = true; break;
+      case Spooler::Off: s.spooler = false; break;
+      case Spooler::Cups: s.spooler_cups = ""; break;
+      case Spooler::CupsNamed: s.spooler_cups = v->substr(5); break;  // NAME keeps its case
+    }
   }
   if (auto v = get("PC_SPOOLER_QUEUE"); v && !v->empty()) {
     char* end = nullptr;
@@ -97,12 +129,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
     if (*end != '\0' || n < 1 || n > 32) Reject("PC_SPOOLER_QUEUE", *v, "a number from 1 to 32");
     s.spooler_queue = int(n);
   }
-  if (auto v = get("PC_PALETTE"); v && !v->empty()) {
-    std::string a = Lower(*v);
-    if (a == "vga") s.palette_vga = true;
-    else if (a == "terminal") s.palette_vga = false;
-    else Reject("PC_PALETTE", *v, "vga, terminal");
-  }
+  if (auto v = get("PC_PALETTE"); v && !v->empty()) s.palette_vga = Choose("PC_PALETTE", *v, kPalettes);
   if (auto v = get("CGASNOWCHK"); v && !v->empty()) {
     char c = char(std::toupper(static_cast<unsigned char>((*v)[0])));
     s.cga_snow_check = c == 'Y' || c == 'T';
@@ -112,6 +139,10 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.home = get("HOME");
   s.cups_server = get("CUPS_SERVER");
   s.term = get("TERM");
+  s.colorterm = get("COLORTERM");
+  s.shell = get("SHELL");
+  char cwd[PATH_MAX];
+  s.working_dir = getcwd(cwd, sizeof cwd) ? cwd : "/";
   return s;
 }
 

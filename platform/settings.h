@@ -1,4 +1,4 @@
-// The suite's settings, read from the environment once at start.
+// The suite's settings, read from the environment once at start: nothing else reads it.
 #pragma once
 #include <functional>
 #include <optional>
@@ -35,8 +35,12 @@ struct Settings {
   std::optional<std::string> state_home;  // XDG_STATE_HOME: where the spooler keeps its queue
   std::optional<std::string> home;        // HOME: ~/.local/state without XDG_STATE_HOME
   std::optional<std::string> term;     // TERM, the terminal type
+  std::optional<std::string> colorterm;  // COLORTERM: truecolor or 24bit for direct colour
+  std::optional<std::string> shell;    // SHELL: what runs a printer command
+  std::string working_dir = "/";       // the host working directory: DOS starts in it
 
-  // Reads every setting through lookup (getenv in a program, a map in a test).
+  // Reads every setting through lookup (getenv in a program, a map in a test), and the
+  // working directory of the process.
   static Settings Read(const std::function<const char*(const char*)>& lookup);
   static Settings FromEnvironment();
 };

@@ -85,9 +85,8 @@ NumberCap NumberForm(const std::string& cap, bool two) {
   return NumberForm([&](int a, int b) { return Filled(cap, a, b); }, two);
 }
 
-bool DirectColour() {
-  const char* ct = std::getenv("COLORTERM");
-  if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0)) return true;
+bool DirectColour(const Settings& settings) {
+  if (settings.colorterm && (*settings.colorterm == "truecolor" || *settings.colorterm == "24bit")) return true;
   return Flag("RGB") || Flag("Tc") || tigetnum("colors") >= (1 << 24);
 }
 
@@ -95,7 +94,9 @@ bool DirectColour() {
 
 std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, bool utf8) {
   int err = 0;
-  if (setupterm(nullptr, fd, &err) != OK) return std::nullopt;
+  // The terminal type comes from the settings (TERM), never from the environment behind them.
+  if (!settings.term || settings.term->empty()) return std::nullopt;
+  if (setupterm(settings.term->c_str(), fd, &err) != OK) return std::nullopt;
   TerminalInfo info;
   std::string cup = Str("cup");
   if (cup.empty() || Flag("hc")) {
@@ -106,7 +107,7 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   TermCaps& caps = info.caps;
   int colors = tigetnum("colors");
   caps.colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
-  caps.vga_rgb = settings.palette_vga && DirectColour();
+  caps.vga_rgb = settings.palette_vga && DirectColour(settings);
   caps.utf8 = utf8;
   std::string acsc = Str("acsc");
   for (size_t i = 0; i + 1 < acsc.size(); i += 2)
@@ -140,13 +141,13 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   if (std::string s = Str("civis"); !s.empty()) caps.cursor_hide = NoPadding(s);
   if (std::string s = Str("cnorm"); !s.empty()) caps.cursor_show = NoPadding(s);
   std::string reset_shape;
-  const char* term = std::getenv("TERM");
+  const std::string& term = *settings.term;
   if (std::string ss = Str("Ss"); !ss.empty()) {
     caps.cursor_block = WithParam(ss, 1);      // blinking block, as the PC's cursor blinks
     caps.cursor_underline = WithParam(ss, 3);  // blinking underline
     reset_shape = Str("Se");
     if (reset_shape.empty()) reset_shape = "\x1b[0 q";
-  } else if (term && std::string_view(term).starts_with("linux")) {
+  } else if (term.starts_with("linux")) {
     caps.cursor_block = "\x1b[?6c";
     caps.cursor_underline = "\x1b[?2c";
     reset_shape = "\x1b[?0c";
@@ -162,7 +163,7 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
   // xterm sends Alt+key as an 8-bit character unless told to send Esc and the key; its
   // own settings are saved and put back at the end.
   std::string alt_on, alt_back;
-  if (term && std::string_view(term).starts_with("xterm")) {
+  if (term.starts_with("xterm")) {
     alt_on = "\x1b[?1036;1039s\x1b[?1036;1039h";
     alt_back = "\x1b[?1036;1039r";
   }
