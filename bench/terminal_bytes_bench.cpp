@@ -108,8 +108,10 @@ Workload MenuBar() {
 }
 
 pc::term::TerminalInfo InfoOf(const char* term) {
-  setenv("TERM", term, 1);
-  auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, pc::Settings{}, true);
+  setenv("TERM", term, 1);  // for what the run starts
+  pc::Settings settings;
+  settings.term = term;
+  auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, settings, true);
   return info ? *info : pc::term::TerminalInfo{};
 }
 

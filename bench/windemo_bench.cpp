@@ -31,8 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 // The capabilities terminfo gives for a terminal type, in a UTF-8 locale.
 pc::term::TermCaps CapsOf(const char* term) {
-  setenv("TERM", term, 1);
-  auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, pc::Settings{}, true);
+  setenv("TERM", term, 1);  // for what the run starts
+  pc::Settings settings;
+  settings.term = term;
+  auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, settings, true);
   return info ? info->caps : pc::term::TermCaps{};
 }
 

@@ -224,8 +224,9 @@ TEST(TerminalReplay, ProgramRunsOnEachTerminalType) {
   ASSERT_GT(scrolldemo.size(), 60u);
   ASSERT_GT(greet.size(), 300u);
   for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
-    setenv("TERM", term, 1);
-    auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, pc::Settings{}, true);
+    pc::Settings settings;
+    settings.term = term;
+    auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, settings, true);
     if (!info) {
       ADD_FAILURE() << "no terminfo entry for " << term;
       continue;
