@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Process time of dirsum against ls -l on the same 255-entry directory, and their ratio.
+# Wall time of dirsum and of ls -l, 200 runs each one after the other, on the same generated
+# 255-entry directory: the time of one run of each, and their ratio.
 # Usage: bench/dirsum_vs_ls.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
