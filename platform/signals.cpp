@@ -53,9 +53,13 @@ std::vector<int> EndingSignals() {
   return all;
 }
 
-void Install(int sig, void (*handler)(int)) {
+// An ending signal is taken only while it has its default action: one that is ignored stays
+// so, and one with a handler of the host program's own (a test runner's alarm, an embedding
+// program's) stays with that handler. A crash is always taken, and goes on to what was there.
+void Install(int sig, void (*handler)(int), bool default_only) {
   struct sigaction old {};
-  if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;  // ignored stays so
+  if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  if (default_only && ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigfillset(&sa.sa_mask);  // no other handler runs inside this one
@@ -73,8 +77,8 @@ RunSignals::RunSignals() {
   g_stop = 0;
   g_thrown = 0;
   for (bool& r : g_replaced) r = false;
-  for (int sig : EndingSignals()) Install(sig, OnEnding);
-  for (int sig : kCrashSignals) Install(sig, OnCrash);
+  for (int sig : EndingSignals()) Install(sig, OnEnding, true);
+  for (int sig : kCrashSignals) Install(sig, OnCrash, false);
   g_installed = true;
 }
 

@@ -14,8 +14,9 @@ struct Stopped {
 };
 
 // The handlers of one run while it lasts. Signals are the process's: one run at a time.
-// A signal that was ignored stays ignored; a crash goes on to the action that was there
-// before (the default, or a handler such as a sanitizer's).
+// A signal that was ignored stays ignored, and an ending signal that already has a handler of
+// the host program's keeps it; a crash goes on to the action that was there before (the
+// default, or a handler such as a sanitizer's).
 class RunSignals {
  public:
   RunSignals();

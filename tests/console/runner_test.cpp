@@ -69,6 +69,22 @@ TEST(RunSignals, AnEndingSignalClosesTheRunAndKeepsWhatWasWritten) {
   EXPECT_EQ(RunInProcess(Writer(ProgramKind::Line, [] {}), "", {{{"PC_DRIVE_C", tree.root()}}, {}}).status, 0);
 }
 
+TEST(RunSignals, AnEndingSignalWithAHandlerOfTheHostProgramStaysWithIt) {
+  static volatile sig_atomic_t seen = 0;
+  struct sigaction host {}, before {};
+  host.sa_handler = [](int) { seen = 1; };
+  sigemptyset(&host.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &host, &before), 0);
+  DosTree tree;
+  RunResult r = RunInProcess(Writer(ProgramKind::Line, [] { raise(SIGALRM); }), "",
+                             {{{"PC_DRIVE_C", tree.root()}}, {}});
+  struct sigaction after {};
+  sigaction(SIGALRM, &before, &after);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(after.sa_handler, host.sa_handler);  // the run put nothing of its own there
+}
+
 // Runs the program in a child process; its wait status.
 int RunInChild(const Program& p, const std::string& drive) {
   fflush(nullptr);
