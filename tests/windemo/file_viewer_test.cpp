@@ -144,8 +144,8 @@ TEST(FileViewer, AFileThatCannotBeRead) {
   tree.File("SECRET.TXT", "x");
   chmod(tree.Path("SECRET.TXT").c_str(), 0);
   Viewed v = View(tree, "secret.txt{Enter}");
-  EXPECT_EQ(Ascii(v.screen, 12, 21, 40), "FILE CANNOT BE READ - PROCEDURE ABORTED!");
-  EXPECT_EQ(AttrAt(v.screen, 12, 21), 0x4F);
+  EXPECT_EQ(Ascii(v.screen, 12, 20, 40), "FILE CANNOT BE READ - PROCEDURE ABORTED!");
+  EXPECT_EQ(AttrAt(v.screen, 12, 20), 0x4F);
   EXPECT_EQ(Ascii(v.screen, 10, 18, 1), "#");  // the frame's corner, outside the text
   Viewed back = View(tree, "secret.txt{Enter} ");
   EXPECT_EQ(Ascii(back.screen, 3, 48, 11), "Pop Windows");
