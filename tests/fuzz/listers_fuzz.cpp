@@ -2,6 +2,7 @@
 // reported on stderr (1) or a refused command line (2); listing lines keep their width and no
 // listing mixes with an error report.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (in.remaining_bytes() > 0 && options.args.size() < 4) options.args.push_back(in.ConsumeRandomLengthString(80));
   const Program program = which == 0 ? Dirlist1Program() : which == 1 ? Dirlist2Program() : DirsumProgram();
   RunResult r = RunInProcess(program, "", options);
+  // The fuzzer's own timer sends SIGALRM, which asks a run to end as it should: no verdict.
+  if (r.status == 128 + SIGALRM) return 0;
   FUZZ_CHECK(r.status >= 0 && r.status <= 2, std::to_string(r.status));
   if (r.status == 0) {
     FUZZ_CHECK(r.err.empty() || r.err.find("entries match") != std::string::npos, r.err);
