@@ -247,3 +247,37 @@ TEST(TerminalReplay, ProgramRunsOnEachTerminalType) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the terminal types' terminfo entries give: erases in colour and repeats only where listed.
+TEST(TerminalReplay, TerminfoFormsOfEachTerminalType) {
+  struct Case {
+    const char* term;
+    bool bce;
+    const char* erase5;   // ech with 5, or "" when not listed
+    const char* repeat3;  // rep of 3 more, or ""
+  } cases[] = {
+      {"xterm-256color", true, "\x1b[5X", "\x1b[3b"},
+      {"linux", true, "\x1b[5X", ""},
+      {"tmux-256color", false, "", ""},
+      {"screen-256color", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    pc::Settings settings;
+    settings.term = c.term;
+    auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, settings, true);
+    ASSERT_TRUE(info) << c.term;
+    const TermCaps& caps = info->caps;
+    EXPECT_EQ(caps.bce, c.bce) << c.term;
+    EXPECT_EQ(caps.erase_cells.present ? caps.erase_cells.With(5) : "", c.erase5) << c.term;
+    EXPECT_EQ(caps.repeat.present ? caps.repeat.With(3) : "", c.repeat3) << c.term;
+    ASSERT_TRUE(caps.scroll_region.present) << c.term;
+    EXPECT_EQ(caps.scroll_region.With(10, 17), "\x1b[11;18r") << c.term;
+    EXPECT_EQ(caps.scroll_up, "\n") << c.term;
+    EXPECT_EQ(caps.scroll_down, "\x1bM") << c.term;
+    EXPECT_EQ(caps.erase_line, "\x1b[K") << c.term;
+  }
+}
+
+}  // namespace
