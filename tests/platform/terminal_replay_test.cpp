@@ -263,8 +263,8 @@ TEST(TerminalReplay, TerminfoFormsOfEachTerminalType) {
       {"tmux-256color", false, "", ""},
       {"screen-256color", false, "", ""},
   };
+  pc::Settings settings;
   for (const Case& c : cases) {
-    pc::Settings settings;
     settings.term = c.term;
     auto info = pc::term::ReadTerminalInfo(STDOUT_FILENO, settings, true);
     ASSERT_TRUE(info) << c.term;
