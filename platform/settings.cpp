@@ -130,6 +130,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
     s.spooler_queue = int(n);
   }
   if (auto v = get("PC_PALETTE"); v && !v->empty()) s.palette_vga = Choose("PC_PALETTE", *v, kPalettes);
+  if (auto v = get("NO_COLOR")) s.no_color = !v->empty();
   if (auto v = get("CGASNOWCHK"); v && !v->empty()) {
     char c = char(std::toupper(static_cast<unsigned char>((*v)[0])));
     s.cga_snow_check = c == 'Y' || c == 'T';

@@ -30,6 +30,7 @@ struct Settings {
   std::optional<std::string> cups_server;  // CUPS_SERVER: the scheduler, for the client library
   int spooler_queue = 10;              // PC_SPOOLER_QUEUE, 1..32
   bool palette_vga = false;            // PC_PALETTE=vga
+  bool no_color = false;               // NO_COLOR set and not empty: the terminal draws without colour
   bool cga_snow_check = false;         // CGASNOWCHK beginning with Y or T
   std::optional<std::string> escdelay; // ESCDELAY, milliseconds, for the terminal presenter
   std::optional<std::string> state_home;  // XDG_STATE_HOME: where the spooler keeps its queue

@@ -34,6 +34,9 @@ void AppendParam(std::string& sgr, int n) {
 
 bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
+// How light a colour looks: the grey level of its VGA colour.
+constexpr int Grey(uint8_t dos) { return (299 * kVga[dos][0] + 587 * kVga[dos][1] + 114 * kVga[dos][2]) / 1000; }
+
 }  // namespace
 
 std::string NumberCap::With(int a) const {
@@ -85,7 +88,7 @@ std::string CellEncoder::RegionReset() const {
   return caps_.scroll_region.With(0, term_rows_ - 1);
 }
 
-CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
+CellEncoder::Pen CellEncoder::ColoursFor(uint8_t attr, bool mono) {
   Pen p;
   p.blink = attr & 0x80;
   if (mono) {  // the monochrome adapter: normal, bright, underline, reverse, invisible
@@ -102,11 +105,33 @@ CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
     p.fg = attr & 0x0F;
     p.bg = (attr >> 4) & 7;
   }
+  return p;
+}
+
+// Without colours the look is by brightness alone: reverse video where the background is
+// lighter than the foreground, bold for a bright foreground (fg 15), reverse as bg 7.
+CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
+  Pen p = ColoursFor(attr, mono);
+  if (caps_.colors == 0) {
+    Pen look;
+    look.fg = p.fg >= 8 ? 15 : 7;
+    look.bg = Grey(p.bg) > Grey(p.fg) ? 7 : 0;
+    look.blink = p.blink;
+    look.underline = p.underline;
+    return look;
+  }
   if (caps_.colors < 16 && !caps_.vga_rgb && p.fg >= 8) {
     p.bold = true;
     if (caps_.colors > 0) p.fg &= 7;
   }
   return p;
+}
+
+// Without colours a character drawn in its own background colour is not seen: a blank.
+uint8_t CellEncoder::ShownChar(uint8_t ch, uint8_t attr, bool mono) const {
+  if (caps_.colors != 0) return ch;
+  Pen p = ColoursFor(attr, mono);
+  return p.fg == p.bg ? uint8_t(' ') : ch;
 }
 
 // A blank shows only its background: its foreground, brightness and blinking are not seen.
@@ -149,12 +174,12 @@ void CellEncoder::SetPen(const Pen& p, std::string& out) {
   std::string sgr;
   bool reset = !st_.pen_known || (was.bold && !p.bold) || (was.blink && !p.blink) ||
                (was.underline && !p.underline);
-  if (caps_.colors == 0) {  // no colours: brightness as bold, a lit background as reverse
+  if (caps_.colors == 0) {  // no colours: bold, underline, blink and reverse video only
     sgr = "0";
     if (p.fg >= 8) sgr += ";1";
     if (p.underline) sgr += ";4";
     if (p.blink) sgr += ";5";
-    if (p.bg != 0 && p.bg != (p.fg & 7)) sgr += ";7";
+    if (p.bg != 0) sgr += ";7";
   } else {
     if (reset) sgr = "0";
     if (p.bold && (reset || !was.bold)) AppendParam(sgr, 1);
@@ -201,7 +226,7 @@ void CellEncoder::PutCell(uint8_t ch, uint8_t attr, bool mono, std::string& out)
   if (!PenFits(ch, attr, mono)) SetPen(PenFor(attr, mono), out);
   std::string bytes;
   bool graphics = false;
-  Glyph(ch, bytes, graphics);
+  Glyph(ShownChar(ch, attr, mono), bytes, graphics);
   if (graphics != st_.graphics) {
     out += graphics ? caps_.acs_on : caps_.acs_off;
     st_.graphics = graphics;
@@ -482,7 +507,7 @@ int CellEncoder::RepeatRun(const Frame& f, int r, int c, std::string& out) {
   if (n < 1) return c + 1;
   std::string glyph;
   bool graphics = false;
-  Glyph(row[c * 2], glyph, graphics);
+  Glyph(ShownChar(row[c * 2], row[c * 2 + 1], f.mono), glyph, graphics);
   // Only a character of one byte: some terminals that repeat (tmux) repeat no other.
   if (glyph.size() != 1 || uint8_t(glyph[0]) >= 0x80 || graphics) return c + 1;
   std::string tail = caps_.repeat.With(n);
@@ -509,7 +534,7 @@ void CellEncoder::DrawRow(const Frame& f, int r, std::string& out) {
       for (int g = st_.col; ok && g < c; ++g) {
         bool graphics = false;
         ok = PenFits(now[g * 2], now[g * 2 + 1], f.mono);
-        if (ok) Glyph(now[g * 2], again, graphics);
+        if (ok) Glyph(ShownChar(now[g * 2], now[g * 2 + 1], f.mono), again, graphics);
         ok = ok && graphics == st_.graphics;
       }
       if (ok && again.size() <= move_cost) {

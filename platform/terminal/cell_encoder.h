@@ -23,7 +23,7 @@ struct NumberCap {
 
 // What the terminal can do, as far as drawing needs it.
 struct TermCaps {
-  int colors = 16;           // 16 or more: bright colours as such; 8: bright as bold; 0: none
+  int colors = 16;           // 16 or more: bright colours as such; 8: bright as bold; 0: none (NO_COLOR)
   bool vga_rgb = false;      // exact VGA colours as direct colour (PC_PALETTE=vga)
   bool utf8 = true;          // code page 437 as Unicode; otherwise ASCII and DEC graphics
   std::array<char, 128> acs{};  // DEC graphics character -> what the terminal takes; 0: none
@@ -111,7 +111,9 @@ class CellEncoder {
     bool clear = false;        // clear the screen in the commonest blank colour first
   };
 
-  Pen PenFor(uint8_t attr, bool mono) const;
+  static Pen ColoursFor(uint8_t attr, bool mono);  // the adapter's colours of an attribute
+  Pen PenFor(uint8_t attr, bool mono) const;       // what this terminal draws them with
+  uint8_t ShownChar(uint8_t ch, uint8_t attr, bool mono) const;
   bool Blank(uint8_t ch, uint8_t attr, bool mono) const;
   bool SameLook(const uint8_t* a, const uint8_t* b, bool mono) const;
   bool PenFits(uint8_t ch, uint8_t attr, bool mono) const;

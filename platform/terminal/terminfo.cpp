@@ -106,8 +106,8 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd, const Settings& settings, b
 
   TermCaps& caps = info.caps;
   int colors = tigetnum("colors");
-  caps.colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
-  caps.vga_rgb = settings.palette_vga && DirectColour(settings);
+  caps.colors = settings.no_color ? 0 : colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
+  caps.vga_rgb = !settings.no_color && settings.palette_vga && DirectColour(settings);
   caps.utf8 = utf8;
   std::string acsc = Str("acsc");
   for (size_t i = 0; i + 1 < acsc.size(); i += 2)

@@ -211,6 +211,17 @@ TEST(Headless, BadSettingsAndScriptsStopTheStartWithStatus2) {
   }
 }
 
+// NO_COLOR counts when it is set and not empty, whatever its value; the palette gives way to it.
+TEST(Settings, NoColorSetAndNotEmpty) {
+  struct Case { const char* value; bool no_color; } cases[] = {{nullptr, false}, {"", false}, {"1", true}, {"0", true}};
+  for (const Case& k : cases) {
+    pc::Settings s = pc::Settings::Read([&](const char* name) -> const char* {
+      return std::string_view(name) == "NO_COLOR" ? k.value : nullptr;
+    });
+    EXPECT_EQ(s.no_color, k.no_color) << (k.value ? k.value : "unset");
+  }
+}
+
 // A drive C: that is not a directory, or a screen dump that could not be written at the end,
 // is a bad setting found at start.
 TEST(Headless, PathSettingsAreCheckedAtStart) {

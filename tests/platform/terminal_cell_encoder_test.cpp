@@ -150,9 +150,43 @@ TEST(TerminalCellEncoder, VgaPaletteAndMonochrome) {
   EXPECT_EQ(SgrFor(0x01, {}, true), "\\e[4m");        // underline
   EXPECT_EQ(SgrFor(0x0F, {}, true), "\\e[97m");       // bright
   EXPECT_EQ(SgrFor(0x70, {}, true), "\\e[30;47m");    // reverse
+}
+
+// Without colours (NO_COLOR, or a terminal without them) every highlight stays visible by
+// brightness: reverse where the background is lighter, bold for a bright foreground.
+TEST(TerminalCellEncoder, WithoutColoursByBrightness) {
   TermCaps none;
   none.colors = 0;
-  EXPECT_EQ(SgrFor(0x1F, none), "\\e[0;1;7m");
+  struct Case { uint8_t attr; bool mono; const char* sgr; } cases[] = {
+      {0x70, false, "\\e[0;7m"},    // the menu bar, the pick-list bar: black on light grey
+      {0x07, false, ""},             // the bar's highlight: light grey on black
+      {0x7F, false, "\\e[0;1m"},    // a hot letter: white on light grey
+      {0x30, false, "\\e[0;7m"},    // a form: black on cyan
+      {0x03, false, ""},             // its edited field: cyan on black
+      {0x3F, false, "\\e[0;1m"},    // white on cyan
+      {0x1F, false, "\\e[0;1m"},    // white on blue
+      {0x21, false, "\\e[0;7m"},    // blue on green: green is the lighter
+      {0x12, false, ""},             // green on blue
+      {0x78, false, "\\e[0;1;7m"},  // dark grey on light grey
+      {0x9E, false, "\\e[0;1;5m"},  // blinking yellow on blue
+      {0xF0, false, "\\e[0;5;7m"},  // blinking black on light grey
+      {0x70, true, "\\e[0;7m"},     // monochrome reverse
+      {0x01, true, "\\e[0;4m"},     // monochrome underline
+      {0x0F, true, "\\e[0;1m"},     // monochrome bright
+  };
+  for (const Case& c : cases) EXPECT_EQ(SgrFor(c.attr, none, c.mono), c.sgr) << std::hex << int(c.attr);
+  // A character in its own background colour is not seen: a blank, as with colours.
+  for (uint8_t attr : {0x11, 0x77, 0x44, 0x00}) {
+    Drawn d(none);
+    Frame f = Blank();
+    Put(f, 0, 0, "ab", attr);
+    std::string out = d.Next(f);
+    EXPECT_EQ(out.find_first_of("ab"), std::string::npos) << std::hex << int(attr) << ": " << Shown(out);
+  }
+  Drawn colour;
+  Frame f = Blank();
+  Put(f, 0, 0, "ab", 0x11);
+  EXPECT_NE(colour.Next(f).find("ab"), std::string::npos);
 }
 
 TEST(TerminalCellEncoder, CursorShapeAndVisibility) {

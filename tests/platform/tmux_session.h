@@ -45,6 +45,7 @@ inline std::string SelfPath() {
 struct Cell {
   char32_t ch = U' ';
   int attr = 0x07;
+  bool reverse = false;  // reverse video, as a terminal without colours shows a light background
 };
 using Screen = std::vector<std::vector<Cell>>;  // 25 rows of 80 cells
 
@@ -155,7 +156,7 @@ class Session {
     static constexpr int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     Screen screen;
     int fg = 7, bg = 0;
-    bool bold = false, blink = false;
+    bool bold = false, blink = false, reverse = false;
     std::vector<Cell> row;
     for (size_t i = 0; i < text.size();) {
       uint8_t b = uint8_t(text[i]);
@@ -174,8 +175,10 @@ class Session {
           if (p.empty()) p.push_back(0);
           for (size_t k = 0; k < p.size(); ++k) {
             int v = p[k];
-            if (v == 0) { fg = 7; bg = 0; bold = blink = false; }
+            if (v == 0) { fg = 7; bg = 0; bold = blink = reverse = false; }
             else if (v == 1) bold = true;
+            else if (v == 7) reverse = true;
+            else if (v == 27) reverse = false;
             else if (v == 22) bold = false;
             else if (v == 5) blink = true;
             else if (v == 25) blink = false;
@@ -201,6 +204,7 @@ class Session {
         Cell cell;
         cell.ch = c;
         cell.attr = (bold && fg < 8 ? fg + 8 : fg) | bg << 4 | (blink ? 0x80 : 0);
+        cell.reverse = reverse;
         row.push_back(cell);
       }
     }
