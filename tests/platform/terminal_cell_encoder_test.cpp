@@ -176,7 +176,7 @@ TEST(TerminalCellEncoder, WithoutColoursByBrightness) {
   };
   for (const Case& c : cases) EXPECT_EQ(SgrFor(c.attr, none, c.mono), c.sgr) << std::hex << int(c.attr);
   // A character in its own background colour is not seen: a blank, as with colours.
-  for (uint8_t attr : {0x11, 0x77, 0x44, 0x00}) {
+  for (uint8_t attr : {uint8_t(0x11), uint8_t(0x77), uint8_t(0x44), uint8_t(0x00)}) {
     Drawn d(none);
     Frame f = Blank();
     Put(f, 0, 0, "ab", attr);
