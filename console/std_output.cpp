@@ -5,29 +5,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr size_t kGathered = 1 << 16;
+}  // namespace
+
+StdOutput::StdOutput(int fd) : fd_(fd), line_buffered_(isatty(fd) == 1) {}
 
 bool StdOutput::Drain() {
-  const char* at = pbase();
-  while (at < pptr() && error_ == 0) {
-    ssize_t n = write(fd_, at, size_t(pptr() - at));
+  size_t at = 0;
+  while (at < held_.size() && error_ == 0) {
+    ssize_t n = write(fd_, held_.data() + at, held_.size() - at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = n < 0 ? errno : EIO;
       break;
     }
-    at += n;
+    at += size_t(n);
   }
-  setp(buffer_, buffer_ + sizeof buffer_);
+  held_.clear();
   return error_ == 0;
 }
 
 StdOutput::int_type StdOutput::overflow(int_type ch) {
-  Drain();
-  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-  }
-  return traits_type::not_eof(ch);
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  held_ += traits_type::to_char_type(ch);
+  if (held_.size() >= kGathered || (line_buffered_ && ch == '\n')) Drain();
+  return ch;
+}
+
+std::streamsize StdOutput::xsputn(const char* s, std::streamsize n) {
+  held_.append(s, size_t(n));
+  if (held_.size() >= kGathered || (line_buffered_ && std::memchr(s, '\n', size_t(n)))) Drain();
+  return n;
 }
 
 int StdOutput::sync() { return Drain() ? 0 : -1; }

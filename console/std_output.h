@@ -5,7 +5,8 @@
 
 class StdOutput : public std::streambuf {
  public:
-  explicit StdOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+  // On a terminal every line is written as it ends; elsewhere up to 64 KiB are gathered.
+  explicit StdOutput(int fd);
   ~StdOutput() override { sync(); }
   StdOutput(const StdOutput&) = delete;
   StdOutput& operator=(const StdOutput&) = delete;
@@ -15,12 +16,14 @@ class StdOutput : public std::streambuf {
 
  protected:
   int_type overflow(int_type ch) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
   int sync() override;
 
  private:
   bool Drain();
 
   int fd_;
+  bool line_buffered_ = false;
   int error_ = 0;
-  char buffer_[1 << 16];
+  std::string held_;  // bytes not written yet
 };
