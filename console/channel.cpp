@@ -77,6 +77,17 @@ void DeviceChannel::Write(std::string_view text) {
   count_ = count;
 }
 
+void DeviceChannel::ItemLine(std::string_view text) {
+  if (width_ > 0) {
+    PrintChannel::ItemLine(text);
+    return;
+  }
+  line_.assign(text);
+  line_ += "\r\n";
+  sink_.Put(line_);
+  count_ = 0;
+}
+
 void DeviceChannel::LineEnd() {
   sink_.Put(line_end_);
   count_ = 0;
@@ -146,6 +157,11 @@ void ConPrintInteger(Console& c, PrintChannel& ch, long long v) {
   ConCheckTraps(c);
   char buf[24];
   ch.Item(IntegerItemText(v, buf));
+}
+
+void ConPrintLine(Console& c, PrintChannel& ch, std::string_view text) {
+  ConCheckTraps(c);
+  ch.ItemLine(text);
 }
 
 void ConPrintEnd(Console& c, PrintChannel& ch) {

@@ -40,6 +40,11 @@ class PrintChannel {
   // Writes one print item: an item that does not fit the rest of the line but would fit an
   // empty one starts on a new line.
   virtual void Item(std::string_view text);
+  // One print item and the line end after it.
+  virtual void ItemLine(std::string_view text) {
+    Item(text);
+    LineEnd();
+  }
 };
 
 // The screen, through the console's cursor, wrap and scroll.
@@ -72,6 +77,8 @@ class DeviceChannel : public PrintChannel {
   int Width() const override { return width_; }
   void NextZone() override;
   void Tab(int n) override;
+  // Without a line width the text and its CR LF go to the sink in one piece.
+  void ItemLine(std::string_view text) override;
   void SetWidth(int width) { width_ = width; }
   // Characters written on the current line.
   int count() const { return count_; }
@@ -81,6 +88,7 @@ class DeviceChannel : public PrintChannel {
   int width_;
   std::string_view line_end_;
   int count_ = 0;
+  std::string line_;  // ItemLine's bytes, kept for the next line
 };
 
 // The printer: 80 columns; a tab to column n is taken modulo the width.
@@ -126,6 +134,8 @@ void ConPrintNumber(Console& c, PrintChannel& ch, T v) {
 }
 // Ends the print statement's line.
 void ConPrintEnd(Console& c, PrintChannel& ch);
+// A print statement of one text item and its line end: ConPrintItem, then ConPrintEnd.
+void ConPrintLine(Console& c, PrintChannel& ch, std::string_view text);
 void ConPrintZone(Console& c, PrintChannel& ch);
 void ConPrintTab(Console& c, PrintChannel& ch, int n);
 

@@ -32,6 +32,7 @@ struct LextrapState {
   LineScan scan;
   std::vector<int> finds;  // the finds of the line being scanned
   PrintChannel* stdout_report = nullptr;  // the batch checker's channel to stdout
+  std::string found;       // the FOUND line of a report to the file
 };
 
 // The name as typed with ".BAS" appended when it holds no ".".

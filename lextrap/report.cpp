@@ -1,4 +1,5 @@
 // The scan of the source and the reports of its finds on the screen, the printer or the file.
+#include <charconv>
 #include <string>
 
 #include "console/channel.h"
@@ -42,9 +43,25 @@ void ReportOnScreen(Console& c, LextrapState& s, const std::string& word) {
   }
 }
 
+// The FOUND line as one text: the item and the number item with its blanks, as printed apart.
+std::string_view FoundText(LextrapState& s, const std::string& word) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, s.LineNumber);
+  s.found.assign("FOUND \"").append(word).append("\" AT LINE ");
+  s.found.append(digits, ec == std::errc() ? end : digits).append(" ");
+  return s.found;
+}
+
 // On the printer and in the file each line is a statement of its own: after a printer error,
-// (C)ontinue prints the failed line again whole.
+// (C)ontinue prints the failed line again whole. In the file (no line width, so no item moves
+// to a new line) a line and its end go out in one write.
 void ReportOnDevice(Console& c, LextrapState& s, const std::string& word) {
+  if (s.OutputMode == kToFile) {
+    ConStatement(c, [&] { ConPrintLine(c, ConFileChannel(c, kReportFile), FoundText(s, word)); });
+    ConStatement(c, [&] { ConPrintLine(c, ConFileChannel(c, kReportFile), s.SourceLine); });
+    ConStatement(c, [&] { ConPrintEnd(c, ConFileChannel(c, kReportFile)); });
+    return;
+  }
   ConStatement(c, [&] {
     PrintChannel& ch = ReportChannel(c, s);
     PrintFoundLine(c, ch, s, word);

@@ -138,6 +138,29 @@ TEST(PrintNumber, NumberTextAndOneBlank) {
   }
 }
 
+// A print line is the item and the line end, on a file and on the printer, after any column.
+TEST(PrintLine, IsTheItemAndTheLineEnd) {
+  const std::string texts[] = {"", "abc", std::string(90, 'x'), "a\rb", std::string(75, 'y')};
+  for (const std::string& before : {std::string(), std::string(10, '.')}) {
+    for (const std::string& text : texts) {
+      for (bool printer : {false, true}) {
+        DeviceRig a, b;
+        PrinterChannel pa(a.sink), pb(b.sink);
+        FileChannel fa(a.sink), fb(b.sink);
+        PrintChannel& ca = printer ? static_cast<PrintChannel&>(pa) : fa;
+        PrintChannel& cb = printer ? static_cast<PrintChannel&>(pb) : fb;
+        ConPrintItem(a.c(), ca, before);
+        ConPrintItem(b.c(), cb, before);
+        ConPrintLine(a.c(), ca, text);
+        ConPrintItem(b.c(), cb, text);
+        ConPrintEnd(b.c(), cb);
+        EXPECT_EQ(a.sink.bytes, b.sink.bytes) << text.size() << " " << printer;
+        EXPECT_EQ(ca.Column(), cb.Column());
+      }
+    }
+  }
+}
+
 // An integer prints as the Number made of it does, at the ends of the range of all its digits too.
 TEST(PrintNumber, AnIntegerPrintsAsItsNumber) {
   const long long values[] = {0, 7, -7, 32767, -32768, 2147483647, -2147483648LL, 999'999'999'999'999'999LL,
