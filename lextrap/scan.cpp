@@ -250,7 +250,9 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   const size_t size = work.size();
   const auto* end = line + size;
   auto token = [&](size_t from, size_t to) {
-    if (to - from <= size_t(kMaxWordBody)) MatchToken(scan, lookup, line, end, line + from, line + to);
+    const size_t len = to - from;
+    if (len <= size_t(kMaxWordBody) && (lookup.firsts[len] >> (kUpperTable[line[from]] & 63) & 1))
+      MatchToken(scan, lookup, line, end, line + from, line + to);
   };
   // The tokens, 64 bytes at a time: runs of bytes that are no separators.
   size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before

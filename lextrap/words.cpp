@@ -117,6 +117,7 @@ void MakeWordLookup(ReservedWordSet& set) {
                    [&](const WordLookup::Entry& a, const WordLookup::Entry& b) { return key(a) < key(b); });
   for (size_t k = 0; k < lookup.entries.size(); ++k) {
     auto [len, first] = key(lookup.entries[k]);
+    lookup.firsts[len] |= uint64_t(1) << (first & 63);
     WordLookup::Bucket& b = lookup.buckets[len][first];
     if (b.count == 0) b.first = uint16_t(k);
     ++b.count;

@@ -46,6 +46,9 @@ struct WordLookup {
     uint16_t first = 0, count = 0;
   };
   std::array<std::array<Bucket, 256>, kMaxWordBody + 1> buckets{};
+  // For the body length n: bit (ch & 63) set for the first character ch of each body that long,
+  // so that most tokens are passed over before the buckets are looked at.
+  std::array<uint64_t, kMaxWordBody + 1> firsts{};
   std::vector<int> unusual;  // words checked on every line
 };
 
