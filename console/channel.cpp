@@ -5,22 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/print_zones.h"
 #include "console/screen.h"
 #include "console/traps.h"
-
-namespace {
-
-constexpr int kZoneWidth = 14;
-constexpr int kTabLimit = 255;  // tab columns beyond this count as column 1
-
-// Tab argument n as a count of characters that stand before the target column.
-int TabCount(int n, int width) {
-  int n1 = n - 1;
-  if (n1 < 0 || n1 > kTabLimit) n1 = 0;
-  return width > 0 ? n1 % width : n1;
-}
-
-}  // namespace
 
 void PrintChannel::Item(std::string_view text) {
   const int w = Width();
@@ -94,8 +81,8 @@ void DeviceChannel::LineEnd() {
 }
 
 void DeviceChannel::NextZone() {
-  const int next = (count_ / kZoneWidth + 1) * kZoneWidth;
-  if (width_ > 0 && next + kZoneWidth > width_) {
+  const int next = NextZoneStart(count_, width_);
+  if (next < 0) {
     LineEnd();
     return;
   }

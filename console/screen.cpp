@@ -1,15 +1,16 @@
 // Printing on the text screen: wrap at column 80, scroll of rows 1-24, the pending line feed.
 #include "console/screen.h"
-#include "console/seam.h"
-#include "console/traps.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "console/print_zones.h"
+#include "console/seam.h"
+#include "console/traps.h"
+
 namespace {
 
 constexpr int kScrollBottom = 24;  // printing scrolls rows 1-24; row 25 never scrolls
-constexpr int kZoneWidth = 14;
 
 uint8_t* Cell(Console& c, int row, int col) {
   return seam::Text(c) + ((row - 1) * pc::kCols + (col - 1)) * 2;
@@ -167,20 +168,18 @@ void ConNewLine(Console& c) {
 void ConNextZone(Console& c) {
   ConCheckTraps(c);
   if (c.col == 0) LineFeed(c);  // the pending line feed puts the cursor at column 1
-  int at = c.col;
-  int next = ((at - 1) / kZoneWidth + 1) * kZoneWidth + 1;
-  if (next + kZoneWidth - 1 > pc::kCols) {
+  const int at = c.col;
+  const int next = NextZoneStart(at - 1, pc::kCols);
+  if (next < 0) {
     ConNewLine(c);
     return;
   }
-  ConPrint(c, std::string(size_t(next - at), ' '));
+  ConPrint(c, std::string(size_t(next + 1 - at), ' '));
 }
 
 void ConTab(Console& c, int n) {
   ConCheckTraps(c);
-  int n1 = n - 1;
-  if (n1 > 255 || n1 < 0) n1 = 0;
-  int target = n1 % pc::kCols + 1;
+  const int target = TabCount(n, pc::kCols) + 1;
   int at = c.col == 0 ? pc::kCols + 1 : c.col;
   if (at > target) {
     LineFeed(c);  // from a pending line feed this is the pending one
