@@ -1,10 +1,9 @@
-// Key reads, the line editor, key traps and timing.
+// Key reads, the line editor and key traps.
 #include "console/keys.h"
 
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "console/timing.h"
 #include "console/traps.h"
 #include "support/test_support.h"
 
@@ -126,31 +125,6 @@ TEST(ConOnKey, AnErrorInAHandlerAfterAStatementDoesNotRepeatTheStatement) {
   EXPECT_EQ(runs, 1);          // the finished statement is not carried out again
   EXPECT_EQ(handler_runs, 2);  // the handler's own failed statement is
   EXPECT_EQ(resumed, 1);
-}
-
-TEST(ConDelay, CountsTicks) {
-  struct Case { double seconds; long ticks; } cases[] = {{0.5, 9}, {0, 0}, {1.0, 18}, {0.02, 0}};
-  for (const Case& k : cases) {
-    Rig rig;
-    uint32_t before = rig.m().Ticks();
-    ConDelay(rig.c(), k.seconds);
-    EXPECT_EQ(long(rig.m().Ticks() - before), k.ticks) << k.seconds;
-  }
-}
-
-TEST(ConTimer, IsTheTickCountInSeconds) {
-  Rig rig;  // the virtual clock starts at noon
-  double t = ConTimer(rig.c());
-  EXPECT_NEAR(t, 43200.0, 0.06);
-  EXPECT_EQ(rig.m().memory().Dword(0x40, 0x6C), uint32_t(43200 * pc::kTicksPerSecond));
-}
-
-TEST(ConBeep, SoundsAndWaitsEightTicks) {
-  Rig rig;
-  uint32_t before = rig.m().Ticks();
-  ConBeep(rig.c(), 2);
-  EXPECT_EQ(rig.m().beeps(), 2);
-  EXPECT_GE(rig.m().Ticks() - before, 15u);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "console/channel.h"
 #include "console/files.h"
 #include "console/screen.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/files.h"
 #include "console/keys.h"
 #include "console/runner.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "console/runner.h"
 #include "dirtools/listers.h"
 #include "dirtools/read_dir.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -17,53 +18,25 @@ namespace fs = std::filesystem;
 namespace {
 
 // A temporary drive C: with files of set sizes and modification times.
-class DirTree {
+class DirTree : public DosTree {
  public:
-  DirTree() {
-    static int serial = 0;
-    root_ = fs::path(testing::TempDir()) / ("dirtools_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  ~DirTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   fs::path File(const std::string& rel, uintmax_t size, int y, int mo, int d, int h, int mi, int s) {
-    fs::path p = root_ / rel;
+    fs::path p = Path(rel);
     fs::create_directories(p.parent_path());
-    { std::ofstream(p, std::ios::binary); }
+    DosTree::File(rel);
     fs::resize_file(p, size);
-    Stamp(p, y, mo, d, h, mi, s);
+    Stamp(rel, y, mo, d, h, mi, s);
     return p;
   }
   fs::path Dir(const std::string& rel, int y, int mo, int d, int h, int mi, int s) {
-    fs::path p = root_ / rel;
-    fs::create_directories(p);
-    Stamp(p, y, mo, d, h, mi, s);
-    return p;
-  }
-  static void Stamp(const fs::path& p, int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = mktime(&tm);
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    utimensat(AT_FDCWD, p.c_str(), times, 0);
+    DosTree::Dir(rel);
+    Stamp(rel, y, mo, d, h, mi, s);
+    return Path(rel);
   }
   RunResult Run(const Program& p, std::vector<std::string> args = {}) {
-    return RunInProcess(p, "", {{{"PC_DRIVE_C", root_.string()}}, std::move(args)});
+    return RunInProcess(p, "", {{{"PC_DRIVE_C", root()}}, std::move(args)});
   }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
+  fs::path root() const { return DosTree::root(); }
 };
 
 // The handful of entries the listing tests use.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lextrap/lextrap.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "console/keys.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "console/runner.h"
 #include "lextrap/lextrap.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/tmux_session.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/machine.h"
 #include "platform/queue_file.h"
 

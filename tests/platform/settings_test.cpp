@@ -9,7 +9,7 @@
 
 #include "console/files.h"
 #include "console/runner.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 
 namespace {
 

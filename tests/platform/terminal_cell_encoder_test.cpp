@@ -9,25 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace {
 
 using pc::term::CellEncoder;
 using pc::term::Frame;
 using pc::term::TermCaps;
-
-std::string Shown(std::string_view bytes) {
-  std::string out;
-  for (char ch : bytes) {
-    uint8_t b = uint8_t(ch);
-    if (b == 0x1B) out += "\\e";
-    else if (b < 0x20 || b == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
-    } else out += ch;
-  }
-  return out;
-}
 
 Frame Blank(uint8_t attr = 0x07) {
   Frame f;

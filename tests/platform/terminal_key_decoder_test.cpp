@@ -7,26 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace {
+
+using ::Shown;  // bytes; the events have their own below
 
 using pc::BiosKey;
 using pc::term::InputEvent;
 using pc::term::KeyDecoder;
 using pc::term::MouseReport;
-
-std::string Shown(std::string_view bytes) {
-  std::string out;
-  for (char ch : bytes) {
-    uint8_t b = uint8_t(ch);
-    if (b == 0x1B) out += "\\e";
-    else if (b < 0x20 || b >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
-    } else out += ch;
-  }
-  return out;
-}
 
 std::string Shown(const std::vector<InputEvent>& events) {
   std::string out;

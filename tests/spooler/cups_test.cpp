@@ -9,7 +9,7 @@
 
 #include "platform/cups_queue.h"
 #include "platform/cups_scheduler.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "spooler/print_queue.h"
 #include "spooler/qltdemo.h"
 #include "support/test_support.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "console/files.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

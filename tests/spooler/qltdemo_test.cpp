@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

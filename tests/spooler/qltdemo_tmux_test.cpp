@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/runner.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/tmux_session.h"
 #include "spooler/qltdemo.h"
 

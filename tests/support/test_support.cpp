@@ -44,6 +44,23 @@ int ErrorOf(const std::function<void()>& f) {
   return 0;
 }
 
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    uint8_t b = uint8_t(ch);
+    if (b == 0x1B) {
+      out += "\\e";
+    } else if (b < 0x20 || b >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::string LineOf(const std::string& text, int r) {
   size_t start = 0;
   for (int i = 1; i < r; ++i) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/headless.h"
@@ -30,6 +31,10 @@ struct Rig {
 
 // The number of the run-time error the call raises, 0 when it raises none.
 int ErrorOf(const std::function<void()>& f);
+
+// Bytes as a test shows them: Esc as \e, the other control codes and the bytes from 7Fh up
+// as \xNN, the rest as they are.
+std::string Shown(std::string_view bytes);
 
 // Line r (1-based) of a text, without its newline.
 std::string LineOf(const std::string& text, int r);

@@ -5,7 +5,7 @@
 #include <sys/statvfs.h>
 
 #include "console/files.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/files.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/presenter.h"
 #include "support/test_support.h"
 #include "toolkit/state.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "console/files.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/machine.h"
 #include "support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include "console/format.h"
 #include "console/machine_access.h"
 #include "console/runner.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 #include "toolkit/bios.h"
 #include "toolkit/dos.h"

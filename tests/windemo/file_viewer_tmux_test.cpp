@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/tmux_session.h"
 
 namespace {
