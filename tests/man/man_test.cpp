@@ -12,7 +12,7 @@
 #include "dirtools/listers.h"
 #include "greet/greet.h"
 #include "lextrap/lextrap.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "spooler/qltdemo.h"
 #include "support/test_support.h"
 #include "windemo/windemo.h"
