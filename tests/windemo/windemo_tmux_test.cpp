@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/runner.h"
-#include "platform/dos_tree.h"
+#include "support/dos_tree.h"
 #include "platform/tmux_session.h"
 #include "windemo/windemo.h"
 
