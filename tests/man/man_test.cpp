@@ -30,7 +30,7 @@ std::string ReadFile(const fs::path& path) {
 
 // The settings a text names: PC_ and the other variables the suite reads.
 std::set<std::string> SettingsIn(const std::string& text) {
-  static const std::regex setting(R"(\b(PC_[A-Z0-9_]+|CGASNOWCHK|XDG_STATE_HOME|CUPS_SERVER|ESCDELAY)\b)");
+  static const std::regex setting(R"(\b(PC_[A-Z0-9_]+|CGASNOWCHK|XDG_STATE_HOME|CUPS_SERVER|ESCDELAY|NO_COLOR|COLORTERM|SHELL)\b)");
   std::set<std::string> names;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), setting); it != std::sregex_iterator(); ++it)
     names.insert((*it)[1]);
