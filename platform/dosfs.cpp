@@ -181,10 +181,10 @@ int DosFs::Find(std::string_view spec, uint8_t mask, std::vector<DosEntry>& foun
   return found.empty() ? doserr::kFileNotFound : 0;
 }
 
-int DosFs::Resolve(std::string_view path, std::string& host) const {
+int DosFs::Walk(std::string_view path, Dir& dir) const {
   Located where;
   if (int e = Locate(path, where)) return e;
-  Dir dir = where.dir;
+  dir = std::move(where.dir);
   if (where.leaf == "..") {
     if (!dir.empty()) dir.pop_back();
   } else if (!where.leaf.empty() && where.leaf != ".") {
@@ -192,21 +192,19 @@ int DosFs::Resolve(std::string_view path, std::string& host) const {
     if (!LookUp(HostPath(dir), where.leaf, e)) return doserr::kFileNotFound;
     dir.push_back(e.host);
   }
+  return 0;
+}
+
+int DosFs::Resolve(std::string_view path, std::string& host) const {
+  Dir dir;
+  if (int e = Walk(path, dir)) return e;
   host = HostPath(dir);
   return 0;
 }
 
 int DosFs::FullName(std::string_view path, std::string& dos, std::string& host, bool& is_dir) const {
-  Located where;
-  if (int e = Locate(path, where)) return e;
-  Dir dir = where.dir;
-  if (where.leaf == "..") {
-    if (!dir.empty()) dir.pop_back();
-  } else if (!where.leaf.empty() && where.leaf != ".") {
-    HostEntry e;
-    if (!LookUp(HostPath(dir), where.leaf, e)) return doserr::kFileNotFound;
-    dir.push_back(e.host);
-  }
+  Dir dir;
+  if (int e = Walk(path, dir)) return e;
   struct stat st {};
   host = HostPath(dir);
   if (!StatUsable(host, st)) return doserr::kFileNotFound;

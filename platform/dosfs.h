@@ -73,6 +73,8 @@ class DosFs {
     std::string leaf;  // the last component as given
   };
   int Locate(std::string_view path, Located& where) const;
+  // The directories from the root down to what path names ("." and ".." taken): 0 or an error.
+  int Walk(std::string_view path, Dir& dir) const;
   std::string HostPath(const Dir& dir) const;
   // The DOS names of the directories from the root, joined by backslashes ("" at the root).
   std::string DosPathOf(const Dir& dir) const;
