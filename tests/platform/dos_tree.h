@@ -1,3 +1,0 @@
-// The temporary tree lives in tests/support/dos_tree.h; this name stays for tests still on the way.
-#pragma once
-#include "support/dos_tree.h"
