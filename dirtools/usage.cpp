@@ -1,10 +1,12 @@
 // What the listers and the benchmark print for --help.
 #include "dirtools/listers.h"
 
+#include "console/usage.h"
+
 namespace {
 
-// The usage line and what the program does, then the argument, the setting, the options and
-// the exit statuses, which all four share.
+// The usage line and what the program does, then the argument, the setting and the exit
+// statuses, which all four share.
 std::string DirtoolUsage(const std::string& name, const std::string& head) {
   return "Usage: " + name + " [FILESPEC]\n" + head +
          "\n"
@@ -13,17 +15,11 @@ std::string DirtoolUsage(const std::string& name, const std::string& head) {
          "\n"
          "Settings (environment):\n"
          "  PC_DRIVE_C    the host directory that is drive C: (default /)\n"
-         "\n"
-         "Options:\n"
-         "  --help        show this text and end\n"
-         "  --version     show the version and end\n"
-         "\n"
-         "Exit status:\n"
-         "  0  the program ended normally\n"
-         "  1  a run-time error (Error N: TEXT on stderr), or stdout could not be written\n"
-         "  2  a bad setting or command line\n"
-         "\n"
-         "More in " + name + "(1) and textsuite(7).\n";
+         "\n" +
+         UsageEnd(name,
+                  "  0  the program ended normally\n"
+                  "  1  a run-time error (Error N: TEXT on stderr), or stdout could not be written\n"
+                  "  2  a bad setting or command line\n");
 }
 
 }  // namespace

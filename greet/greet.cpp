@@ -158,4 +158,4 @@ void GreetMain(Console& c) {
   ConCls(c);
 }
 
-Program GreetProgram() { return {"greet", ProgramKind::Screen, GreetMain, std::string(kGreetUsage)}; }
+Program GreetProgram() { return {"greet", ProgramKind::Screen, GreetMain, GreetUsage()}; }

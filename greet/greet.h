@@ -32,5 +32,5 @@ void ViewLocate(Console& c, GreetState& g, int row, int col);
 
 void GreetMain(Console& c);
 // What --help prints (usage.cpp).
-extern const std::string_view kGreetUsage;
+std::string GreetUsage();
 Program GreetProgram();

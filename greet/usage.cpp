@@ -1,7 +1,11 @@
 // What greet --help prints.
 #include "greet/greet.h"
 
-const std::string_view kGreetUsage =
+#include "console/usage.h"
+
+namespace {
+
+constexpr std::string_view kHead =
     "Usage: greet\n"
     "Bounce a line across a window of the screen until a key is pressed, then ask\n"
     "for your name and greet you.\n"
@@ -17,15 +21,8 @@ const std::string_view kGreetUsage =
     "  PC_PALETTE    vga for the exact VGA colours on a direct-colour terminal\n"
     "  TERM          the terminal's type\n"
     "  ESCDELAY      milliseconds a lone Esc waits to be a key (default 25)\n"
-    "\n"
-    "Options:\n"
-    "  --help        show this text and end\n"
-    "  --version     show the version and end\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the program ended normally\n"
-    "  1  an unhandled run-time error\n"
-    "  2  a bad setting, key script or command line, or a terminal that cannot draw\n"
-    "  3  a headless run used up its key script\n"
-    "\n"
-    "More in greet(1) and textsuite(7).\n";
+    "\n";
+
+}  // namespace
+
+std::string GreetUsage() { return std::string(kHead) + UsageEnd("greet", kScreenExitStatuses); }

@@ -96,7 +96,7 @@ void LextrapBatchMain(Console& c) {
 }
 
 Program LextrapBatchProgram() {
-  Program p{"lextrap", ProgramKind::Line, LextrapBatchMain, std::string(kLextrapUsage)};
+  Program p{"lextrap", ProgramKind::Line, LextrapBatchMain, LextrapUsage()};
   p.dos_command_tail = false;  // any number of files, of any length
   return p;
 }

@@ -139,4 +139,4 @@ void LextrapMain(Console& c) {
   ShowTotal(c, s);
 }
 
-Program LextrapProgram() { return {"lextrap", ProgramKind::Screen, LextrapMain, std::string(kLextrapUsage)}; }
+Program LextrapProgram() { return {"lextrap", ProgramKind::Screen, LextrapMain, LextrapUsage()}; }

@@ -67,7 +67,7 @@ void ShowStatus(Console& c, LextrapState& s);
 [[noreturn]] void ShowTotal(Console& c, LextrapState& s);
 
 // What --help prints (usage.cpp).
-extern const std::string_view kLextrapUsage;
+std::string LextrapUsage();
 
 void LextrapMain(Console& c);
 Program LextrapProgram();

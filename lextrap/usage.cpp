@@ -1,7 +1,11 @@
 // What lextrap --help prints.
 #include "lextrap/lextrap.h"
 
-const std::string_view kLextrapUsage =
+#include "console/usage.h"
+
+namespace {
+
+constexpr std::string_view kHead =
     "Usage: lextrap\n"
     "  or:  lextrap -d DIALECT FILE...\n"
     "List every place where a BASIC source uses a word reserved by PrismBASIC 2.1\n"
@@ -26,16 +30,15 @@ const std::string_view kLextrapUsage =
     "  PC_SCREEN     the file a headless run writes its last screen to\n"
     "  PC_ADAPTER    vga, ega, mcga, cga or mono (default vga)\n"
     "  TERM          the terminal's type\n"
-    "\n"
-    "Options:\n"
-    "  --help        show this text and end\n"
-    "  --version     show the version and end\n"
-    "\n"
-    "Exit status:\n"
+    "\n";
+
+constexpr std::string_view kExitStatuses =
     "  0  the dialogue ended normally; with -d, no reserved word was found\n"
     "  1  with -d, a reserved word was found; otherwise an unhandled run-time error\n"
     "  2  a bad option, setting or key script, a terminal that cannot draw, or\n"
     "     (with -d) a file that cannot be read\n"
-    "  3  a headless dialogue used up its key script\n"
-    "\n"
-    "More in lextrap(1) and textsuite(7).\n";
+    "  3  a headless dialogue used up its key script\n";
+
+}  // namespace
+
+std::string LextrapUsage() { return std::string(kHead) + UsageEnd("lextrap", kExitStatuses); }

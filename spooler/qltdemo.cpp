@@ -220,4 +220,4 @@ void QltdemoMain(Console& c) {
   QltdemoCancelAll(c, s);
 }
 
-Program QltdemoProgram() { return Program{"qltdemo", ProgramKind::Screen, QltdemoMain, std::string(kQltdemoUsage)}; }
+Program QltdemoProgram() { return Program{"qltdemo", ProgramKind::Screen, QltdemoMain, QltdemoUsage()}; }

@@ -25,5 +25,5 @@ void QltdemoCancelAll(Console& c, QltdemoState& s);
 
 void QltdemoMain(Console& c);
 // What --help prints (usage.cpp).
-extern const std::string_view kQltdemoUsage;
+std::string QltdemoUsage();
 Program QltdemoProgram();

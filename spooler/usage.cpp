@@ -1,7 +1,11 @@
 // What qltdemo --help prints.
 #include "spooler/qltdemo.h"
 
-const std::string_view kQltdemoUsage =
+#include "console/usage.h"
+
+namespace {
+
+constexpr std::string_view kHead =
     "Usage: qltdemo\n"
     "Walk through the print-queue toolkit on the resident print spooler: list the\n"
     "queue, queue a file and a wild-card group, cancel a name, empty the queue.\n"
@@ -23,15 +27,8 @@ const std::string_view kQltdemoUsage =
     "  PC_SCREEN         the file a headless run writes its last screen to\n"
     "  PC_ADAPTER        vga, ega, mcga, cga or mono (default vga)\n"
     "  TERM              the terminal's type\n"
-    "\n"
-    "Options:\n"
-    "  --help        show this text and end\n"
-    "  --version     show the version and end\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the program ended normally\n"
-    "  1  an unhandled run-time error\n"
-    "  2  a bad setting, key script or command line, or a terminal that cannot draw\n"
-    "  3  a headless run used up its key script\n"
-    "\n"
-    "More in qltdemo(1) and textsuite(7).\n";
+    "\n";
+
+}  // namespace
+
+std::string QltdemoUsage() { return std::string(kHead) + UsageEnd("qltdemo", kScreenExitStatuses); }

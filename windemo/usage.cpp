@@ -1,7 +1,11 @@
 // What windemo --help prints.
 #include "windemo/windemo.h"
 
-const std::string_view kWindemoUsage =
+#include "console/usage.h"
+
+namespace {
+
+constexpr std::string_view kHead =
     "Usage: windemo\n"
     "Show the window toolkit: frames, titles, shadows, pop-up and zooming windows,\n"
     "a file viewer, a DOS page and a loan-payment form, chosen from a menu bar.\n"
@@ -19,15 +23,8 @@ const std::string_view kWindemoUsage =
     "  PC_PALETTE    vga for the exact VGA colours on a direct-colour terminal\n"
     "  TERM          the terminal's type\n"
     "  ESCDELAY      milliseconds a lone Esc waits to be a key (default 25)\n"
-    "\n"
-    "Options:\n"
-    "  --help        show this text and end\n"
-    "  --version     show the version and end\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the program ended normally\n"
-    "  1  an unhandled run-time error\n"
-    "  2  a bad setting, key script or command line, or a terminal that cannot draw\n"
-    "  3  a headless run used up its key script\n"
-    "\n"
-    "More in windemo(1) and textsuite(7).\n";
+    "\n";
+
+}  // namespace
+
+std::string WindemoUsage() { return std::string(kHead) + UsageEnd("windemo", kScreenExitStatuses); }

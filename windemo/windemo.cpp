@@ -63,4 +63,4 @@ void WindemoMain(Console& c) {
   }
 }
 
-Program WindemoProgram() { return {"windemo", ProgramKind::Screen, WindemoMain, std::string(kWindemoUsage)}; }
+Program WindemoProgram() { return {"windemo", ProgramKind::Screen, WindemoMain, WindemoUsage()}; }

@@ -35,7 +35,7 @@ void SetupMenus(WindemoState& w);
 void PressAnyKey(Console& c);
 void WindemoMain(Console& c);
 // What --help prints (usage.cpp).
-extern const std::string_view kWindemoUsage;
+std::string WindemoUsage();
 Program WindemoProgram();
 
 // The demonstrations of the menu bar (frames_demo.cpp, titles_demo.cpp, shadows_demo.cpp).
