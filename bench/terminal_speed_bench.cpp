@@ -26,6 +26,7 @@
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"
 #include "toolkit/screen.h"
+#include "bench_tmux.h"
 
 namespace {
 
@@ -136,67 +137,11 @@ void ChildMain(Console& c) {
   std::_Exit(status);
 }();
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string SelfPath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
-// A tmux server of its own with one 80 x 25 pane running this executable as a child program.
-class Tmux {
- public:
-  explicit Tmux(const std::string& mode) {
-    socket_ = "/tmp/suite-bench-tmux-" + std::to_string(getpid());
-    std::string cmd = "SUITE_BENCH_CHILD=" + mode + " " + Quote(SelfPath()) + "; sleep 600";
-    Run("LANG=C.UTF-8 tmux -u -S " + Quote(socket_) + " -f /dev/null new-session -d -s t -x 80 -y 25 " +
-        Quote(cmd) + " \\; set -g status off \\; set -g escape-time 10 \\; set -g default-terminal tmux-256color");
-  }
-  ~Tmux() { Cmd("kill-server"); }
-  std::string Cmd(const std::string& args) { return Run("tmux -S " + Quote(socket_) + " " + args + " 2>/dev/null"); }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (Cmd("capture-pane -p -t t").find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  int ProgramPid() {
-    std::string shell = Cmd("display -p -t t '#{pane_pid}'");
-    std::string kids = Run("cat /proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/*/children");
-    return std::atoi(kids.c_str());
-  }
-  const std::string& socket() const { return socket_; }
-
- private:
-  std::string socket_;
-};
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// CPU time a process has used, in seconds (scheduler statistics, nanoseconds).
-double CpuSeconds(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  f >> ns;
-  return ns / 1e9;
-}
+using benchtmux::CpuSeconds;
+using benchtmux::HaveTmux;
+using benchtmux::Quote;
+using benchtmux::Run;
+using benchtmux::Tmux;
 
 void BM_TerminalIdleCpu(benchmark::State& state, const char* mode) {
   if (!HaveTmux()) {
@@ -206,7 +151,7 @@ void BM_TerminalIdleCpu(benchmark::State& state, const char* mode) {
   const double seconds = 10;
   double percent = 0;
   for (auto _ : state) {
-    Tmux t(mode);
+    Tmux t("SUITE_BENCH_CHILD=" + std::string(mode));
     if (!t.WaitFor("ready")) {
       state.SkipWithError("the program did not start");
       return;
@@ -296,7 +241,7 @@ void BM_TerminalKeyLatency(benchmark::State& state) {
   }
   std::vector<double> ms;
   for (auto _ : state) {
-    Tmux t("echo");
+    Tmux t("SUITE_BENCH_CHILD=echo");
     if (!t.WaitFor("ready")) {
       state.SkipWithError("the program did not start");
       return;

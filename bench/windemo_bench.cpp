@@ -24,6 +24,7 @@
 #include "toolkit/state.h"
 #include "toolkit/windows.h"
 #include "windemo/windemo.h"
+#include "bench_tmux.h"
 
 namespace {
 
@@ -183,73 +184,32 @@ BENCHMARK(BM_WindemoZoomStep)->Iterations(1)->Unit(benchmark::kSecond);
   std::_Exit(status);
 }();
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string SelfPath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
-// CPU time a process has used, in seconds (scheduler statistics, nanoseconds).
-double CpuSeconds(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  f >> ns;
-  return ns / 1e9;
-}
+using benchtmux::CpuSeconds;
+using benchtmux::HaveTmux;
+using benchtmux::Tmux;
 
 void BM_WindemoMenuBarIdleCpu(benchmark::State& state, const char* mouse) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+  if (!HaveTmux()) {
     state.SkipWithError("tmux is not installed");
     return;
   }
   const double seconds = 10;
   double percent = 0;
   for (auto _ : state) {
-    const std::string socket = "/tmp/suite-bench-windemo-" + std::to_string(getpid());
-    auto tmux = [&](const std::string& args) { return Run("tmux -S " + Quote(socket) + " " + args + " 2>/dev/null"); };
-    auto wait_for = [&](const std::string& text, bool present) {
-      for (int i = 0; i < 250; ++i) {
-        if ((tmux("capture-pane -p -t t").find(text) != std::string::npos) == present) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      return false;
-    };
-    const std::string cmd = "PC_MOUSE=" + std::string(mouse) + " SUITE_BENCH_CHILD=windemo " + Quote(SelfPath()) + "; sleep 600";
-    Run("LANG=C.UTF-8 tmux -u -S " + Quote(socket) + " -f /dev/null new-session -d -s t -x 80 -y 25 " + Quote(cmd) +
-        " \\; set -g status off \\; set -g escape-time 10 \\; set -g default-terminal tmux-256color");
-    const bool started = wait_for("RE200", true);
-    tmux("send-keys -t t x");
-    if (!started || !wait_for("RE200", false)) {
-      tmux("kill-server");
+    Tmux t("PC_MOUSE=" + std::string(mouse) + " SUITE_BENCH_CHILD=windemo");
+    const bool started = t.WaitFor("RE200");
+    t.Cmd("send-keys -t t x");
+    if (!started || !t.WaitFor("RE200", false)) {
       state.SkipWithError("windemo did not reach the menu bar");
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string shell = tmux("display -p -t t '#{pane_pid}'");
-    const int pid = std::atoi(Run("cat /proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/*/children").c_str());
+    const int pid = t.ProgramPid();
     const double cpu0 = CpuSeconds(pid);
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     percent = (CpuSeconds(pid) - cpu0) / wall * 100;
-    tmux("kill-server");
   }
   state.counters["cpu_percent_of_one_core"] = percent;
 }

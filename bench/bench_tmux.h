@@ -1,0 +1,85 @@
+// What the benchmarks that measure a program under tmux share: a tmux server of their own with
+// one 80 x 25 pane running this benchmark executable as a child program, and the CPU time a
+// process has used.
+#pragma once
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace benchtmux {
+
+inline std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+// Runs a shell command; what it wrote on stdout.
+inline std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+inline bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// CPU time a process has used, in seconds (scheduler statistics, nanoseconds).
+inline double CpuSeconds(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  f >> ns;
+  return ns / 1e9;
+}
+
+// The pane runs this executable with the environment assignments given (which tell it what
+// child program to be); when the child ends the pane stays.
+class Tmux {
+ public:
+  explicit Tmux(const std::string& environment) {
+    socket_ = "/tmp/suite-bench-tmux-" + std::to_string(getpid());
+    std::string cmd = environment + " " + Quote(SelfPath()) + "; sleep 600";
+    Run("LANG=C.UTF-8 tmux -u -S " + Quote(socket_) + " -f /dev/null new-session -d -s t -x 80 -y 25 " +
+        Quote(cmd) + " \\; set -g status off \\; set -g escape-time 10 \\; set -g default-terminal tmux-256color");
+  }
+  ~Tmux() { Cmd("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  std::string Cmd(const std::string& args) { return Run("tmux -S " + Quote(socket_) + " " + args + " 2>/dev/null"); }
+  // Waits up to 5 s until the pane shows the text (or, with present false, no longer shows it).
+  bool WaitFor(const std::string& text, bool present = true) {
+    for (int i = 0; i < 250; ++i) {
+      if ((Cmd("capture-pane -p -t t").find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // The child program's process: the one child of the pane's shell.
+  int ProgramPid() {
+    std::string shell = Cmd("display -p -t t '#{pane_pid}'");
+    std::string kids = Run("cat /proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/*/children");
+    return std::atoi(kids.c_str());
+  }
+  const std::string& socket() const { return socket_; }
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace benchtmux
