@@ -101,14 +101,10 @@ class Session {
   // The pane's text with the lines that scrolled off its top.
   std::string TextWithHistory() { return Tmux("capture-pane -p -S -100 -t t"); }
   // Waits until the pane's text has what; false after seconds.
-  bool WaitFor(const std::string& what, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Text().find(what) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  bool WaitFor(const std::string& what, double seconds = 5) { return WaitUntil(what, true, seconds); }
+  // Waits until the pane no longer shows the text; false after the time (a window closing in a
+  // small terminal can take a while to be redrawn away).
+  bool WaitGone(const std::string& what, double seconds = 10) { return WaitUntil(what, false, seconds); }
   // The process the pane's shell runs (the program under test).
   int ProgramPid() {
     int shell = std::stoi(Format("#{pane_pid}"));
@@ -213,6 +209,15 @@ class Session {
   }
 
  private:
+  bool WaitUntil(const std::string& what, bool shown, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if ((Text().find(what) != std::string::npos) == shown) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   std::string dir_, socket_;
   bool ok_ = false;
   std::unique_ptr<Session> viewer_;

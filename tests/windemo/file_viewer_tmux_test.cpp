@@ -17,14 +17,6 @@ std::string WindemoPath() { return std::string(SUITE_BINARY_DIR) + "/windemo/win
 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
-bool WaitGone(Session& s, const std::string& what) {
-  for (int i = 0; i < 250; ++i) {
-    if (s.Text().find(what) == std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 TEST(FileViewerTmux, ThePickerWalksDownAndBackAndAFileIsViewed) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   DosTree tree;
@@ -36,7 +28,7 @@ TEST(FileViewerTmux, ThePickerWalksDownAndBackAndAFileIsViewed) {
   ASSERT_TRUE(s.ok());
   ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
   s.Keys("x");
-  ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
   Settle();
 
   // Demos, File / List Window, Enter on the empty name: the picker on C:\.
@@ -64,11 +56,11 @@ TEST(FileViewerTmux, ThePickerWalksDownAndBackAndAFileIsViewed) {
   EXPECT_NE(s.Text().find("C:\\NOTES   .TXT"), std::string::npos) << s.Text();
   EXPECT_NE(s.Text().find("second line"), std::string::npos) << s.Text();
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "LIST DEMO")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("LIST DEMO")) << s.Text();
   ASSERT_TRUE(s.WaitFor("Pop Windows")) << s.Text();
   Settle();
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "Pop Windows")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Pop Windows")) << s.Text();
   Settle();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitFor("exit 0", 8)) << s.Text();

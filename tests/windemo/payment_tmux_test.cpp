@@ -16,14 +16,6 @@ using tmuxtest::Session;
 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
-bool WaitGone(Session& s, const std::string& what) {
-  for (int i = 0; i < 250; ++i) {
-    if (s.Text().find(what) == std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 TEST(PaymentTmux, TypesIntoTheFormAndUsesTheCalculator) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   Session s("env -u PC_KEYS -u PC_SCREEN -u PC_MOUSE " +
@@ -31,7 +23,7 @@ TEST(PaymentTmux, TypesIntoTheFormAndUsesTheCalculator) {
   ASSERT_TRUE(s.ok());
   ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
   s.Keys("x");
-  ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
   Settle();
   s.Keys("d");
   ASSERT_TRUE(s.WaitFor("Field Input")) << s.Text();
@@ -53,16 +45,16 @@ TEST(PaymentTmux, TypesIntoTheFormAndUsesTheCalculator) {
   EXPECT_EQ(headless.status, kStatusScriptEnded);
   tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(headless.dump), "the calculator over the form");
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "[ Calculator ]")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("[ Calculator ]")) << s.Text();
   EXPECT_NE(s.Text().find("Payment:     888.49"), std::string::npos) << s.Text();
 
   // Esc closes the form, then the pull-down, then the bar: the program ends with status 0.
   Settle();
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "[ Payment Calculator ]")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("[ Payment Calculator ]")) << s.Text();
   Settle();
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "Field Input")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Field Input")) << s.Text();
   Settle();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitFor("exit 0", 8)) << s.Text();

@@ -34,14 +34,6 @@ bool WaitForAttr(Session& s, int row, int col, int attr) {
   return false;
 }
 
-bool WaitGone(Session& s, const std::string& what) {
-  for (int i = 0; i < 250; ++i) {
-    if (s.Text().find(what) == std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   Session s("env -u PC_KEYS -u PC_SCREEN -u PC_MOUSE " + tmuxtest::Quote(WindemoPath()));
@@ -51,7 +43,7 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
 
   // Keys: the title key, then Shadows, its pull-down and the Reattribute screen.
   s.Keys("x");
-  ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
   Settle();
   s.Keys("Right Right");
   ASSERT_TRUE(WaitForAttr(s, 1, 37, 0x07)) << s.Text();
@@ -64,9 +56,9 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   EXPECT_EQ(headless.status, kStatusScriptEnded);
   tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(headless.dump), "the Reattribute screen");
   s.Keys("Space");
-  ASSERT_TRUE(WaitGone(s, "Right Shadow")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Right Shadow")) << s.Text();
   s.Keys("Escape");
-  ASSERT_TRUE(WaitGone(s, "Flat         (   0)")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Flat         (   0)")) << s.Text();
 
   // The mouse: three columns right is Right, three rows down is Down, the left button Enter,
   // the right button Esc. The first report only tells where the terminal's pointer is.
@@ -81,11 +73,11 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   ASSERT_TRUE(s.WaitFor("Windows can be popped")) << s.Text();
   ASSERT_TRUE(s.WaitFor("Press any key to continue...", 10)) << s.Text();
   s.Bytes("\x1b[<2;44;14M\x1b[<2;44;14m");
-  ASSERT_TRUE(WaitGone(s, "Windows can be popped")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Windows can be popped")) << s.Text();
   EXPECT_NE(s.Text().find("Pop Windows"), std::string::npos) << s.Text();
   Settle();
   s.Bytes("\x1b[<2;44;14M\x1b[<2;44;14m");
-  ASSERT_TRUE(WaitGone(s, "Pop Windows")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Pop Windows")) << s.Text();
 
   // Esc on the bar: the farewell screen, then a cleared screen and status 0.
   s.Keys("Escape");
@@ -103,12 +95,12 @@ TEST(WindemoTmux, ASmallTerminalStillRunsTheMenus) {
   s.Tmux("resize-window -t t -x 60 -y 20");
   ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
   s.Keys("x");
-  ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
   Settle();
   s.Keys("Right Enter");
   ASSERT_TRUE(s.WaitFor("Titles may be placed")) << s.Text();
   s.Keys("Space");
-  ASSERT_TRUE(WaitGone(s, "Titles may be placed")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Titles may be placed")) << s.Text();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitFor("exit 0", 8)) << s.Text();
 }
@@ -190,7 +182,7 @@ TEST(WindemoTmux, WithoutColoursTheBarsAndTheEditedFieldStayVisible) {
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
     s.Keys("x");
-    ASSERT_TRUE(WaitGone(s, "RE200")) << s.Text();
+    ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
     Settle();
     for (const Step& step : k.steps) {
       s.Keys(step.keys);
