@@ -47,6 +47,15 @@ inline double CpuSeconds(int pid) {
   return ns / 1e9;
 }
 
+// The share of one core that a process uses over the seconds given, in percent.
+inline double CpuPercentOver(int pid, double seconds) {
+  const double cpu0 = CpuSeconds(pid);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return (CpuSeconds(pid) - cpu0) / wall * 100;
+}
+
 // The pane runs this executable with the environment assignments given (which tell it what
 // child program to be); when the child ends the pane stays.
 class Tmux {

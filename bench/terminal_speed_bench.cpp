@@ -137,7 +137,7 @@ void ChildMain(Console& c) {
   std::_Exit(status);
 }();
 
-using benchtmux::CpuSeconds;
+using benchtmux::CpuPercentOver;
 using benchtmux::HaveTmux;
 using benchtmux::Quote;
 using benchtmux::Run;
@@ -156,12 +156,7 @@ void BM_TerminalIdleCpu(benchmark::State& state, const char* mode) {
       state.SkipWithError("the program did not start");
       return;
     }
-    int pid = t.ProgramPid();
-    double cpu0 = CpuSeconds(pid);
-    auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    percent = (CpuSeconds(pid) - cpu0) / wall * 100;
+    percent = CpuPercentOver(t.ProgramPid(), seconds);
   }
   state.counters["cpu_percent_of_one_core"] = percent;
 }

@@ -184,7 +184,7 @@ BENCHMARK(BM_WindemoZoomStep)->Iterations(1)->Unit(benchmark::kSecond);
   std::_Exit(status);
 }();
 
-using benchtmux::CpuSeconds;
+using benchtmux::CpuPercentOver;
 using benchtmux::HaveTmux;
 using benchtmux::Tmux;
 
@@ -204,12 +204,7 @@ void BM_WindemoMenuBarIdleCpu(benchmark::State& state, const char* mouse) {
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const int pid = t.ProgramPid();
-    const double cpu0 = CpuSeconds(pid);
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    percent = (CpuSeconds(pid) - cpu0) / wall * 100;
+    percent = CpuPercentOver(t.ProgramPid(), seconds);
   }
   state.counters["cpu_percent_of_one_core"] = percent;
 }
