@@ -94,76 +94,63 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
 
 namespace {
 
-// Where the line is cut: before its first apostrophe, "REM" or "DATA", whichever comes first,
-// or source.size(). (None of them holds another's characters, so the first of each in the whole
-// line decides, as the cuts one after another do.) quote: where the first double quote before the
-// cut stands, or npos.
-size_t CutOf(std::string_view source, size_t& quote) {
-  const char* p = source.data();
-  const size_t n = source.size();
-  size_t i = 0;
+// The bytes kept readable after a line in LineScan::work, so that the scan loads 16 or 64 bytes
+// at a time without looking at where the line ends.
+constexpr size_t kSlack = 80;
+
+bool Within(const std::string& room, const char* p, size_t n) {
+  const auto at = reinterpret_cast<uintptr_t>(p), begin = reinterpret_cast<uintptr_t>(room.data());
+  return at >= begin && at <= begin + room.size() && n <= begin + room.size() - at;
+}
+
+// Room for n bytes and the slack after them in scan.work. It never shrinks, so that every byte
+// of it stays set; a growth may move it.
+char* Room(LineScan& scan, size_t n) {
+  if (scan.work.size() < n + kSlack) scan.work.resize(n + kSlack);
+  return scan.work.data();
+}
+
+// Where the line of n bytes at p (with zeros after it) is cut: before its first apostrophe, "REM"
+// or "DATA", whichever comes first, or n. (None of them holds another's characters, so the first
+// of each in the whole line decides, as the cuts one after another do.) quote: where the first
+// double quote before the cut stands, or npos.
+size_t CutOf(const char* p, size_t n, size_t& quote) {
   quote = std::string_view::npos;
 #if defined(__SSE2__)
-  // Sixteen places at a time, the last ones from a copy with zeros after the line; the quotes
-  // are looked for on the way.
   auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
-  char tail[16 + 3];
-  for (; i < n; i += 16) {
+  for (size_t i = 0; i < n; i += 16) {
     const char* at = p + i;
-    if (i + 19 > n) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, at, n - i);
-      at = tail;
-    }
     const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
     const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
     const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
     const __m128i rem = _mm_and_si128(_mm_and_si128(is(x0, 'R'), is(x1, 'E')), is(x2, 'M'));
     const __m128i data = _mm_and_si128(_mm_and_si128(is(x0, 'D'), is(x1, 'A')), _mm_and_si128(is(x2, 'T'), is(x3, 'A')));
-    const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(rem, data), is(x0, '\'')));
-    const int quotes = _mm_movemask_epi8(is(x0, '"'));
-    if (quotes != 0 && quote == std::string_view::npos) quote = i + size_t(std::countr_zero(unsigned(quotes)));
+    unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(rem, data), is(x0, '\''))));
+    unsigned quotes = unsigned(_mm_movemask_epi8(is(x0, '"')));
+    if (n - i < 16) {  // the places after the line hold older bytes
+      const unsigned in_line = (1u << (n - i)) - 1;
+      marks &= in_line;
+      quotes &= in_line;
+    }
+    if (quotes != 0 && quote == std::string_view::npos) quote = i + size_t(std::countr_zero(quotes));
     if (marks != 0) {
-      const size_t cut = i + size_t(std::countr_zero(unsigned(marks)));
+      const size_t cut = i + size_t(std::countr_zero(marks));
       if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
       return cut;
     }
   }
-  if (quote != std::string_view::npos && quote >= n) quote = std::string_view::npos;
   return n;
 #else
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight places at a time: a byte of z is zero where a mark starts there, and the lowest
-    // flagged byte of zeros(z) is always such a place.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    auto load = [p](size_t at) {
-      uint64_t w;
-      std::memcpy(&w, p + at, 8);
-      return w;
-    };
-    auto zeros = [](uint64_t z) { return (z - kOnes) & ~z & kHighs; };
-    for (; i + 11 <= n; i += 8) {
-      const uint64_t w0 = load(i), w1 = load(i + 1), w2 = load(i + 2), w3 = load(i + 3);
-      const uint64_t rem = zeros((w0 ^ 'R' * kOnes) | (w1 ^ 'E' * kOnes) | (w2 ^ 'M' * kOnes));
-      const uint64_t data =
-          zeros((w0 ^ 'D' * kOnes) | (w1 ^ 'A' * kOnes) | (w2 ^ 'T' * kOnes) | (w3 ^ 'A' * kOnes));
-      const uint64_t apostrophe = zeros(w0 ^ '\'' * kOnes);
-      if (const uint64_t any = rem | data | apostrophe) {
-        i += size_t(std::countr_zero(any)) / 8;
-        break;
-      }
-    }
+  for (size_t i = 0; i < n; ++i) {
+    const char ch = p[i];
+    if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+        (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A'))
+      return i;
+    if (ch == '"' && quote == std::string_view::npos) quote = i;
   }
+  return n;
 #endif
-  const size_t looked = i;  // no quote before here unless quote says so
-  for (; i < n; ++i) {
-    const std::string_view rest = source.substr(i);
-    if (p[i] == '\'' || rest.starts_with("REM") || rest.starts_with("DATA")) break;
-  }
-  if (quote == std::string_view::npos)
-    if (const void* q = std::memchr(p + looked, '"', i - looked)) quote = size_t(static_cast<const char*>(q) - p);
-  return i;
 }
 
 const char* FindQuote(const char* from, const char* end) {
@@ -173,34 +160,60 @@ const char* FindQuote(const char* from, const char* end) {
 }  // namespace
 
 std::string_view WorkLineView(LineScan& scan, std::string_view source) {
+  const size_t n = source.size();
+  if (Within(scan.work, source.data(), n) && scan.work.size() < n + kSlack) {
+    const std::string copy(source);  // the room grows under it
+    return WorkLineView(scan, copy);
+  }
+  char* p = Room(scan, n);
+  if (n != 0) std::memmove(p, source.data(), n);
+  std::memset(p + n, 0, 4);  // no mark runs on past the line's end
   size_t quote = 0;
-  const std::string_view cut = source.substr(0, CutOf(source, quote));
-  if (quote == std::string_view::npos) return cut;
-  const char* end = cut.data() + cut.size();
-  const char* open = cut.data() + quote;
-  scan.work.assign(cut.data(), quote);
+  const size_t cut = CutOf(p, n, quote);
+  if (quote == std::string_view::npos) return {p, cut};
+  // The string literals are taken out in place, the text after each closing quote moved up.
+  const char* end = p + cut;
+  const char* open = p + quote;
+  char* out = p + quote;
   while (open) {
     const char* close = FindQuote(open + 1, end);
     if (!close) break;  // an opening quote without a closing one cuts the line before it
     open = FindQuote(close + 1, end);
-    scan.work.append(close + 1, open ? open : end);
+    const size_t keep = size_t((open ? open : end) - (close + 1));
+    std::memmove(out, close + 1, keep);
+    out += keep;
   }
-  return scan.work;
+  return {p, size_t(out - p)};
 }
 
 namespace {
 
 // Marks the words whose body is the token [tok, tok_end) of the line with their marks beside it.
+// The 16 bytes from tok can be read.
 void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* line, const unsigned char* line_end,
                 const unsigned char* tok, const unsigned char* tok_end) {
   const size_t len = size_t(tok_end - tok);
   const WordLookup::Bucket b = lookup.buckets[len][kUpperTable[*tok]];
   if (b.count == 0) return;
-  char up[kMaxWordBody + 1] = {};  // as the bodies are kept: upper case, zeros after
+#if defined(__SSE2__)
+  // The token upper-cased with zeros after it, as the bodies are kept.
+  __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tok));
+  const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(up, _mm_set1_epi8('a')), _mm_set1_epi8(char(0x80))),
+                                       _mm_set1_epi8(char(0x80 + 26)));
+  up = _mm_sub_epi8(up, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  up = _mm_and_si128(up, _mm_cmplt_epi8(places, _mm_set1_epi8(char(len))));
+  auto same = [&](const char* body) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(up, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body)))) == 0xFFFF;
+  };
+#else
+  char up[kMaxWordBody + 1] = {};
   for (size_t i = 0; i < len; ++i) up[i] = char(kUpperTable[tok[i]]);
+  auto same = [&](const char* body) { return std::memcmp(up, body, sizeof up) == 0; };
+#endif
   for (size_t k = b.first; k < size_t(b.first) + b.count; ++k) {
     const WordLookup::Entry& e = lookup.entries[k];
-    if (std::memcmp(up, e.body, sizeof up) != 0) continue;
+    if (!same(e.body)) continue;
     if (e.lead && !(tok > line && tok[-1] == e.lead && (tok - 1 == line || Sep(tok[-2])))) continue;
     if (e.trail && !(tok_end < line_end && *tok_end == e.trail && (tok_end + 1 == line_end || Sep(tok_end[1]))))
       continue;
@@ -208,15 +221,10 @@ void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* l
   }
 }
 
-// Bit i: byte i of the n (up to 64) at p is a separator; the bits from n on are set too, so that
-// the line's end ends a token as a separator does.
-uint64_t SeparatorBits(const unsigned char* p, size_t n) {
-  unsigned char pad[64];
-  if (n < 64) {
-    std::memset(pad, ' ', sizeof pad);
-    std::memcpy(pad, p, n);
-    p = pad;
-  }
+// Bit i: byte i of the `left` bytes at p (the first 64 of them) is a separator; the bits from left
+// on are set too, so that the line's end ends a token as a separator does. The 64 bytes at p can
+// be read.
+uint64_t SeparatorBits(const unsigned char* p, size_t left) {
   uint64_t bits = 0;
 #if defined(__SSE2__)
   const __m128i bias = _mm_set1_epi8(char(0x80));
@@ -224,7 +232,8 @@ uint64_t SeparatorBits(const unsigned char* p, size_t n) {
     return _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8(lo)), bias), _mm_set1_epi8(char(0x80 + count)));
   };
   auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
-  for (int k = 0; k < 4; ++k) {
+  const size_t chunks = left >= 64 ? 4 : (left + 15) / 16;
+  for (size_t k = 0; k < chunks; ++k) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     // 20h-2Fh but for " ' * +, then : ; < = >, then \ and `
     const __m128i not_these = _mm_or_si128(_mm_or_si128(is(x, '"'), is(x, '\'')), _mm_or_si128(is(x, '*'), is(x, '+')));
@@ -234,9 +243,9 @@ uint64_t SeparatorBits(const unsigned char* p, size_t n) {
     bits |= uint64_t(uint32_t(_mm_movemask_epi8(sep))) << (16 * k);
   }
 #else
-  for (size_t i = 0; i < 64; ++i) bits |= uint64_t(Sep(p[i])) << i;
+  for (size_t i = 0; i < std::min<size_t>(64, left); ++i) bits |= uint64_t(Sep(p[i])) << i;
 #endif
-  if (n < 64) bits |= ~uint64_t(0) << n;
+  if (left < 64) bits |= ~uint64_t(0) << left;
   return bits;
 }
 
@@ -246,18 +255,26 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
                   std::vector<int>& finds) {
   finds.clear();
   const WordLookup& lookup = set.lookup;
-  const auto* line = reinterpret_cast<const unsigned char*>(work.data());
   const size_t size = work.size();
+  if (!Within(scan.work, work.data(), size + kSlack)) {  // copied where the slack follows it
+    const std::string copy(Within(scan.work, work.data(), size) ? work : std::string_view());
+    const char* from = copy.empty() ? work.data() : copy.data();
+    char* p = Room(scan, size);
+    if (size != 0) std::memmove(p, from, size);
+    work = std::string_view(p, size);
+  }
+  const auto* line = reinterpret_cast<const unsigned char*>(work.data());
   const auto* end = line + size;
   auto token = [&](size_t from, size_t to) {
     const size_t len = to - from;
-    if (len <= size_t(kMaxWordBody) && (lookup.firsts[len] >> (kUpperTable[line[from]] & 63) & 1))
-      MatchToken(scan, lookup, line, end, line + from, line + to);
+    if (len > size_t(kMaxWordBody)) return;
+    const size_t key = PairKey(len, line[from], line[from + 1]);
+    if (lookup.pairs[key / 64] >> (key % 64) & 1) MatchToken(scan, lookup, line, end, line + from, line + to);
   };
   // The tokens, 64 bytes at a time: runs of bytes that are no separators.
   size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
   for (size_t at = 0; at < size; at += 64) {
-    const uint64_t sep = SeparatorBits(line + at, std::min<size_t>(64, size - at));
+    const uint64_t sep = SeparatorBits(line + at, size - at);
     uint64_t others = ~sep;
     if (running != SIZE_MAX) {
       if (sep == 0) continue;  // it runs on through this chunk too
@@ -266,7 +283,9 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
       running = SIZE_MAX;
       others &= ~uint64_t(0) << stop;
     }
-    for (uint64_t starts = others & ~(others << 1); starts != 0; starts &= starts - 1) {
+    uint64_t starts = others & ~(others << 1);
+    if (!lookup.singles) starts &= ~(sep >> 1);  // one-character tokens are no word
+    for (; starts != 0; starts &= starts - 1) {
       const int start = std::countr_zero(starts);
       const uint64_t seps_after = sep & (~uint64_t(0) << start);
       if (seps_after == 0) {

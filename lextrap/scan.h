@@ -36,13 +36,13 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
 
 // The scan of one line at a time, with what it reuses from line to line.
 struct LineScan {
-  std::string work;   // the WorkLine, when string literals had to be removed from it
+  std::string work;   // the WorkLine (a copy of the line, cut in place), with readable bytes after it
   std::string upper;  // the WorkLine upper-cased, made when a word's body stands in it
   std::array<uint64_t, (kMaxReservedWords + 1 + 63) / 64> matched{};  // words whose body stands
 };
 
-// The WorkLine of a source line (as WorkLineOf gives it): a view of the source itself, or of
-// scan.work when string literals were removed. It stays valid until the next call.
+// The WorkLine of a source line (as WorkLineOf gives it): a view of scan.work. It stays valid
+// until the next call; ScanWorkLine takes it without copying it again.
 std::string_view WorkLineView(LineScan& scan, std::string_view source);
 
 // The finds of a WorkLine for the loaded words: the index (1 to WordCount) of each word once per

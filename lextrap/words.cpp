@@ -118,6 +118,13 @@ void MakeWordLookup(ReservedWordSet& set) {
   for (size_t k = 0; k < lookup.entries.size(); ++k) {
     auto [len, first] = key(lookup.entries[k]);
     lookup.firsts[len] |= uint64_t(1) << (first & 63);
+    const auto* body = reinterpret_cast<const unsigned char*>(lookup.entries[k].body);
+    for (int next = 0; next < 256; ++next) {  // a one-character body: any character after it
+      const size_t bit = PairKey(len, first, len == 1 ? static_cast<unsigned char>(next) : body[1]);
+      lookup.pairs[bit / 64] |= uint64_t(1) << (bit % 64);
+      if (len != 1) break;
+    }
+    if (len == 1) lookup.singles = true;
     WordLookup::Bucket& b = lookup.buckets[len][first];
     if (b.count == 0) b.first = uint16_t(k);
     ++b.count;

@@ -49,8 +49,28 @@ struct WordLookup {
   // For the body length n: bit (ch & 63) set for the first character ch of each body that long,
   // so that most tokens are passed over before the buckets are looked at.
   std::array<uint64_t, kMaxWordBody + 1> firsts{};
+  // For the body length n and the first two characters a, b of a token (b is the character after
+  // a one-character token): bit PairKey(n, a, b) is set when a body that long could begin so.
+  // Letters count without their case, digits and other characters share a few classes.
+  std::array<uint64_t, (kMaxWordBody + 1) * 32 * 32 / 64> pairs{};
+  bool singles = false;      // some body is one character long
   std::vector<int> unusual;  // words checked on every line
 };
+
+// The class (0 to 31) of a character in WordLookup::pairs: 1 to 26 for the letters of either
+// case, the others in the classes left.
+constexpr std::array<uint8_t, 256> kPairClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int ch = 0; ch < 256; ++ch) {
+    if (ch >= 'A' && ch <= 'Z') t[size_t(ch)] = uint8_t(ch - 'A' + 1);
+    else if (ch >= 'a' && ch <= 'z') t[size_t(ch)] = uint8_t(ch - 'a' + 1);
+    else t[size_t(ch)] = uint8_t(27 + ch % 5);
+  }
+  return t;
+}();
+constexpr size_t PairKey(size_t len, unsigned char a, unsigned char b) {
+  return len << 10 | size_t(kPairClass[a]) << 5 | kPairClass[b];
+}
 
 // The words of the chosen list, as the scan checks them.
 struct ReservedWordSet {

@@ -1,7 +1,9 @@
 // lextrap's line scanner: the quick scan of a line finds exactly what checking every word of the
-// list one by one finds, and the cut line never grows.
+// list one by one finds, the quick WorkLine is the plain one, and the cut line never grows.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(work.size() <= source.size(), work);
   const ReservedWordSet& set = Set(dialect);
 
+  // The lines are handed over in blocks of their own size, so that a read past the end shows.
+  const std::unique_ptr<char[]> source_copy(new char[source.size()]);
+  std::memcpy(source_copy.get(), source.data(), source.size());
+  const std::unique_ptr<char[]> work_copy(new char[work.size()]);
+  std::memcpy(work_copy.get(), work.data(), work.size());
+
   LineScan scan;
   std::vector<int> finds;
-  ScanWorkLine(scan, set, work, first_only, finds);
+  ScanWorkLine(scan, set, std::string_view(work_copy.get(), work.size()), first_only, finds);
 
   std::vector<int> want;
   const std::string upper = UpperCase(work);
@@ -42,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = CountFinds(work, upper, set.ReservedWords[size_t(i)], first_only); n > 0; --n) want.push_back(i);
   FUZZ_CHECK(finds == want, std::to_string(finds.size()) + " finds, " + std::to_string(want.size()) + " by word");
 
-  // The same scan state serves the next line: a second line scanned after the first.
+  // The quick WorkLine, and the scan of it where it stands; the same scan state serves the next
+  // line.
+  const std::string_view view = WorkLineView(scan, std::string_view(source_copy.get(), source.size()));
+  FUZZ_CHECK(view == work, std::string(view));
   std::vector<int> again;
-  ScanWorkLine(scan, set, work, first_only, again);
+  ScanWorkLine(scan, set, view, first_only, again);
   FUZZ_CHECK(again == finds, "a scan state carried over");
   return 0;
 }
