@@ -280,6 +280,33 @@ TEST_F(LextrapRun, F1InTheMiddleOfAFileRunKeepsWhatWasWritten) {
   EXPECT_EQ(all.substr(0, written.size()), written);
 }
 
+// The line of the last report written.
+int LastReportedLine(const std::string& written) {
+  const size_t at = written.rfind("AT LINE ");
+  return at == std::string::npos ? 0 : std::stoi(written.substr(at + 8));
+}
+
+// Each line of a scan takes the same virtual time, so a scripted F1 after a wait stops the scan
+// at the same line on every run, in file mode and on the printer. The source mixes the lines the
+// scan treats apart: a find, a line without one, a literal, a comment, a blank line.
+TEST_F(LextrapRun, AScriptedF1StopsTheScanAtTheSameLine) {
+  std::string source;
+  for (int i = 1; i <= 2000; ++i)
+    source += "LOCK = " + std::to_string(i) + "\r\nX = \"A\" + B$\r\n' note\r\n\r\n";
+  tree.File("BIG.BAS", source);
+  tree.Dir("lpt");
+  struct Case { const char* keys; const char* file; int line; } cases[] = {
+      {"BIG\nT\nF\n {Wait:20}{F1}", "RESERVED.FND", 301},
+      {"BIG\nT\nF\n {Wait:3}{F1}", "RESERVED.FND", 41},
+      {"BIG\nT\nP\n{Wait:20}{F1}", "lpt/lpt1.txt", 305},
+  };
+  for (const Case& k : cases) {
+    RunResult r = Run(k.keys, {{"PC_LPT1", tree.Path("lpt/lpt1.txt")}});
+    EXPECT_EQ(r.status, 0) << k.keys;
+    EXPECT_EQ(LastReportedLine(tree.Read(k.file)), k.line) << k.keys;
+  }
+}
+
 // ---- The printer -------------------------------------------------------------------------------
 
 // The lextrap program with F12 standing for the operator who makes the printer ready: its
