@@ -69,6 +69,9 @@ struct Console {
   std::array<KeyTrap, 13> key_traps;
   uint16_t armed_key_traps = 0;  // bit n: trap n is enabled and has a handler (kept with key_traps)
   bool in_key_trap = false;
+  // The keys without a character pushed when a look through the buffer last found no trapped
+  // key (UINT64_MAX: look again).
+  uint64_t extended_keys_looked = UINT64_MAX;
   int statement_depth = 0;  // marked statements running (console/traps.h)
   ErrorTrap error_trap;
 

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/print_zones.h"
 #include "console/seam.h"
 #include "console/traps.h"
@@ -44,17 +48,33 @@ void LineFeed(Console& c) {
   seam::PrintedLineEnd(c);
 }
 
+// n characters and the attribute into the cells from cell on.
+void PutCells(uint8_t* cell, const char* from, size_t n, uint8_t attr) {
+#if defined(__SSE2__)
+  if (n >= 8) {  // eight cells at a time, the last eight overlapping the ones before
+    const __m128i attrs = _mm_set1_epi8(char(attr));
+    auto put8 = [&](size_t i) {
+      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(chars, attrs));
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) put8(i);
+    put8(n - 8);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) {
+    cell[2 * i] = uint8_t(from[i]);
+    cell[2 * i + 1] = attr;
+  }
+}
+
 // Prints the characters from the cursor on, a run of those that fit the row at a time.
 void PutText(Console& c, std::string_view text) {
   while (!text.empty()) {
     if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
     const size_t room = size_t(pc::kCols - c.col + 1);
     const size_t n = std::min(room, text.size());
-    uint8_t* cell = Cell(c, c.row, c.col);
-    for (size_t i = 0; i < n; ++i) {
-      cell[2 * i] = uint8_t(text[i]);
-      cell[2 * i + 1] = c.attr;
-    }
+    PutCells(Cell(c, c.row, c.col), text.data(), n, c.attr);
     // The line presenter gets the characters before the line end a wrap makes after them.
     seam::PrintedText(c, text.substr(0, n));
     text.remove_prefix(n);

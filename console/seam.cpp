@@ -21,7 +21,11 @@ void Beep(Console& c) { ConsoleSeam::Of(c).Beep(); }
 void PrintedText(Console& c, std::string_view bytes) { ConsoleSeam::Of(c).PrintedText(bytes); }
 void PrintedLineEnd(Console& c) { ConsoleSeam::Of(c).PrintedLineEnd(); }
 void Printed(Console& c) { ConsoleSeam::Of(c).Printed(); }
-void Poll(Console& c) { ConsoleSeam::Of(c).Poll(); }
+PolledKeys Poll(Console& c) {
+  pc::Machine& m = ConsoleSeam::Of(c);
+  m.Poll();
+  return {!m.KeyBuffer().empty(), m.extended_keys_pushed()};
+}
 void AwaitInput(Console& c) { ConsoleSeam::Of(c).AwaitInput(); }
 
 }  // namespace seam

@@ -35,8 +35,14 @@ void PrintedText(Console& c, std::string_view bytes);
 void PrintedLineEnd(Console& c);
 // The printed moment: a presenter may draw.
 void Printed(Console& c);
-// Input that has arrived reaches the key buffer, without waiting.
-void Poll(Console& c);
+// Input that has arrived reaches the key buffer, without waiting. Answers whether a key waits,
+// and how many keys without a character (function keys and the like) have come so far, so
+// that a buffer looked through once need not be looked through again.
+struct PolledKeys {
+  bool waiting = false;
+  uint64_t extended_keys = 0;
+};
+PolledKeys Poll(Console& c);
 // Waits until input comes.
 void AwaitInput(Console& c);
 

@@ -15,18 +15,17 @@ ErrorTrap& Trap(Console& c) { return c.error_trap; }
 
 void ConOnKey(Console& c, int fkey, ConHandler handler) {
   if (fkey < 1 || fkey > 12) ConRaise(err::kIllegalFunctionCall);
+  c.extended_keys_looked = UINT64_MAX;  // a key in the buffer may be trapped now
   c.key_traps[fkey].enabled = bool(handler);
   c.key_traps[fkey].handler = std::move(handler);
   if (c.key_traps[fkey].enabled) c.armed_key_traps |= uint16_t(1u << fkey);
   else c.armed_key_traps &= uint16_t(~(1u << fkey));
 }
 
-void ConCheckTraps(Console& c, bool key_read) {
-  if (c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
-  if (c.armed_key_traps == 0) return;
-  seam::Poll(c);
-  auto& buf = seam::KeyBuffer(c);
-  if (buf.empty()) return;  // nothing waits: no trapped key to look for
+namespace {
+
+// Runs the handlers of the trapped keys in the buffer, which is not empty.
+void RunKeyTraps(Console& c, std::deque<pc::BiosKey>& buf) {
   // Every trapped key in the buffer runs its handler; none of them reaches a key read.
   for (;;) {
     auto it = buf.begin();
@@ -53,6 +52,16 @@ void ConCheckTraps(Console& c, bool key_read) {
   }
 }
 
+}  // namespace
+
+void ConCheckArmedTraps(Console& c) {
+  const seam::PolledKeys keys = seam::Poll(c);
+  // Nothing waits, or no key without a character came since a look found no trapped key.
+  if (!keys.waiting || keys.extended_keys == c.extended_keys_looked) return;
+  RunKeyTraps(c, seam::KeyBuffer(c));
+  c.extended_keys_looked = keys.extended_keys;
+}
+
 void ConOnError(Console& c, ConHandler handler) {
   ConCheckTraps(c);
   Trap(c).handler = std::move(handler);
@@ -71,6 +80,7 @@ void ConRestart(Console& c) {
   t.error = 0;
   for (auto& k : c.key_traps) k = Console::KeyTrap{};
   c.armed_key_traps = 0;
+  c.extended_keys_looked = UINT64_MAX;
   ConClose(c);
   throw ProgramRestart{};
 }

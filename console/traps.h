@@ -7,12 +7,18 @@
 
 // Registers (or, with an empty handler, removes) the handler of function key n (1-12).
 void ConOnKey(Console& c, int fkey, ConHandler handler);
+// The work of ConCheckTraps when a key trap is armed and the check is due: the poll, then the
+// key buffer looked through.
+void ConCheckArmedTraps(Console& c);
 // Looks in the key buffer for trapped function keys and runs their handlers; every console
 // operation calls it first. Other keys stay in the buffer. Inside a marked statement the
 // handlers wait for the statement's end, so a handler always runs between two statements; a
 // key test or read inside a statement (key_read) runs them at once, so a trapped key never
 // reaches the program.
-void ConCheckTraps(Console& c, bool key_read = false);
+inline void ConCheckTraps(Console& c, bool key_read = false) {
+  if (c.armed_key_traps == 0 || c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
+  ConCheckArmedTraps(c);
+}
 
 // Thrown by ConRestart; the runner starts the program again from its first statement.
 struct ProgramRestart {};

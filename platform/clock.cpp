@@ -51,6 +51,17 @@ class VirtualClock : public Clock {
     const double t = now_ + seconds;
     now_ = t < 86400.0 ? t : std::fmod(t, 86400.0);  // the time of day wraps at midnight
   }
+  void SleepTimes(double seconds, uint64_t times) override {
+    if (!(seconds > 0)) return;
+    double elapsed = elapsed_, now = now_;
+    for (; times != 0; --times) {
+      elapsed += seconds;
+      const double t = now + seconds;
+      now = t < 86400.0 ? t : std::fmod(t, 86400.0);
+    }
+    elapsed_ = elapsed;
+    now_ = now;
+  }
   bool IsVirtual() const override { return true; }
 
  private:

@@ -17,6 +17,10 @@ class Clock {
   virtual double Elapsed() = 0;
   // Lets time pass; the real clock sleeps, the virtual one advances at once.
   virtual void Sleep(double seconds) = 0;
+  // Sleep(seconds) that many times over, with the same result.
+  virtual void SleepTimes(double seconds, uint64_t times) {
+    for (; times != 0; --times) Sleep(seconds);
+  }
   virtual bool IsVirtual() const = 0;
   uint32_t Ticks() { return uint32_t(Now() * kTicksPerSecond) % kTicksPerDay; }
 };

@@ -177,13 +177,28 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
     case Moment::Poll:
       // Work between statements takes a little virtual time, so a {Wait} before a
       // trapped key can place it in the middle of a long run.
-      m.clock().Sleep(0.00001);
+      m.clock().Sleep(kPollSeconds);
       Feed(m);
       return;
     case Moment::Pause:
     case Moment::Printed:
       return;
   }
+}
+
+QuietPolls HeadlessPresenter::Quiet(Machine& m) {
+  constexpr uint64_t kForever = UINT64_MAX;
+  if (ahead_.empty()) return read_out_ ? QuietPolls{kForever, kPollSeconds, false} : QuietPolls{};
+  const ScriptEvent& e = ahead_.front();
+  if (e.kind == ScriptEvent::Kind::Key && !m.KeyBuffer().empty()) return {kForever, kPollSeconds, true};
+  if (e.kind == ScriptEvent::Kind::Wait && holding_) {
+    // The polls that surely end before the hold does (Feed's test, with a poll to spare for
+    // the rounding of the sum).
+    const double left = (hold_until_ - 1e-9 - m.clock().Elapsed()) / kPollSeconds;
+    if (left < 2) return {};
+    return {left >= 1e18 ? kForever : uint64_t(left) - 1, kPollSeconds, false};
+  }
+  return {};
 }
 
 void HeadlessPresenter::Finish(Machine& m, int) {

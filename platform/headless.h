@@ -22,6 +22,7 @@ class HeadlessPresenter : public Presenter {
 
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
+  QuietPolls Quiet(Machine& m) override;
   void MouseReset(Machine& m) override;
   void Finish(Machine& m, int status) override;
 
@@ -31,6 +32,7 @@ class HeadlessPresenter : public Presenter {
   bool ScriptUsedUp() { return Peek() == nullptr; }
 
   static constexpr int kIdleTestsAtEnd = 1000;
+  static constexpr double kPollSeconds = 0.00001;  // the virtual time a poll lets pass
   static constexpr int kUnseenPressTests = 100;
   // How far a script being read is looked into for a mouse event when the program resets the
   // mouse driver (PC_MOUSE unset): a mouse is present when one comes this early.

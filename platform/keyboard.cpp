@@ -8,18 +8,18 @@ bool Machine::KeyWaiting() {
   CheckStop();
   if (keys_.empty()) {
     dos_->FlushAll();  // the program waits: what it wrote reaches its files
-    presenter_->Service(*this, Moment::KeyTest);
+    Serve(Moment::KeyTest);
   }
   return !keys_.empty();
 }
 
 BiosKey Machine::ReadKey() {
   CheckStop();
-  if (keys_.empty()) presenter_->Service(*this, Moment::KeyTest);
+  if (keys_.empty()) Serve(Moment::KeyTest);
   while (keys_.empty()) {
     CheckStop();
     dos_->FlushAll();
-    presenter_->Service(*this, Moment::KeyWait);
+    Serve(Moment::KeyWait);
   }
   BiosKey k = keys_.front();
   keys_.pop_front();

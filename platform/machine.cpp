@@ -42,7 +42,10 @@ Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
 
 Machine::~Machine() = default;
 
-void Machine::SetPresenter(Presenter* p) { presenter_ = p ? p : null_presenter_.get(); }
+void Machine::SetPresenter(Presenter* p) {
+  SettlePolls();
+  presenter_ = p ? p : null_presenter_.get();
+}
 
 void Machine::Interrupt(uint8_t n, Regs& r) {
   CheckStop();
@@ -65,8 +68,21 @@ void Machine::Diagnostic(const std::string& line) {
 
 void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, bda::kMemorySize); }
 
+void Machine::PollPresenter() {
+  SettlePolls();
+  presenter_->Service(*this, Moment::Poll);
+  SettlePolls();
+  quiet_ = presenter_->Quiet(*this);
+  quiet_step_ = quiet_.step;
+}
+
+void Machine::SettleOwedPolls() {
+  clock_->SleepTimes(quiet_step_, owed_polls_);
+  owed_polls_ = 0;
+}
+
 uint32_t Machine::Ticks() {
-  uint32_t t = clock_->Ticks();
+  uint32_t t = clock().Ticks();
   memory_.SetDword(seg::kBiosData, bda::kTicks, t);
   return t;
 }
@@ -74,8 +90,8 @@ uint32_t Machine::Ticks() {
 void Machine::Sleep(double seconds) {
   CheckStop();
   dos_->FlushAll();
-  presenter_->Service(*this, Moment::Pause);
-  clock_->Sleep(seconds);
+  Serve(Moment::Pause);
+  clock().Sleep(seconds);
 }
 
 void Machine::Beep() {

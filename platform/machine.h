@@ -43,7 +43,11 @@ class Machine {
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
   const Settings& settings() const { return settings_; }
-  Clock& clock() { return *clock_; }
+  // The clock, with the time of the quiet polls passed.
+  Clock& clock() {
+    SettlePolls();
+    return *clock_;
+  }
   MouseState& mouse() { return mouse_; }
 
   // The presenter is owned by whoever runs the program; without one the machine has no input.
@@ -62,11 +66,16 @@ class Machine {
   }
   void Poll() {
     CheckStop();
-    presenter_->Service(*this, Moment::Poll);
+    if (quiet_.count != 0 && (!quiet_.while_keys || !keys_.empty())) {
+      --quiet_.count;
+      ++owed_polls_;
+      return;
+    }
+    PollPresenter();
   }
   void AwaitInput() {
     CheckStop();
-    presenter_->Service(*this, Moment::KeyWait);
+    Serve(Moment::KeyWait);
   }
 
   // Executes software interrupt n on the registers.
@@ -97,12 +106,17 @@ class Machine {
   bool KeyWaiting();            // INT 16h function 01h: may take input from the presenter
   BiosKey ReadKey();            // INT 16h function 00h: waits for a key
   std::deque<BiosKey>& KeyBuffer() { return keys_; }
-  void PushKey(BiosKey k) { keys_.push_back(k); }
+  void PushKey(BiosKey k) {
+    keys_.push_back(k);
+    if (k.ascii == 0) ++extended_keys_pushed_;
+  }
+  // The keys without a character (function keys, arrows, Alt combinations) pushed so far.
+  uint64_t extended_keys_pushed() const { return extended_keys_pushed_; }
   uint8_t KeyboardFlags() const { return memory_.Byte(seg::kVectors, bda::kKeyboardFlags); }
 
   // Clock: the tick count at 0040:006C is brought up to date whenever it is read.
   uint32_t Ticks();
-  double Seconds() { return clock_->Now(); }
+  double Seconds() { return clock().Now(); }
   void Sleep(double seconds);   // shows the screen, then lets the time pass
   void Beep();                  // one 800 Hz tone of 8 ticks
   int beeps() const { return beeps_; }
@@ -128,6 +142,19 @@ class Machine {
   void Diagnostic(const std::string& line);
 
  private:
+  void PollPresenter();
+  // Hands the presenter a moment where input may come: the quiet polls are forgotten.
+  void Serve(Moment moment) {
+    quiet_.count = 0;
+    presenter_->Service(*this, moment);
+  }
+  // Lets the time of the polls that went by quietly pass, and forgets the quiet count: whoever
+  // touches the clock may move it.
+  void SettlePolls() {
+    quiet_.count = 0;
+    if (owed_polls_ != 0) SettleOwedPolls();
+  }
+  void SettleOwedPolls();
   void Int10(Regs& r);
   void Scroll(int lines, uint8_t attr, int top, int left, int bottom, int right);
   void Int12(Regs& r);
@@ -139,10 +166,14 @@ class Machine {
 
   Settings settings_;
   std::unique_ptr<Clock> clock_;
+  QuietPolls quiet_;
+  uint64_t owed_polls_ = 0;  // quiet polls whose time has not passed yet
+  double quiet_step_ = 0;    // the time each of them lets pass
   Memory memory_;
   std::unique_ptr<Presenter> null_presenter_;
   Presenter* presenter_;
   std::deque<BiosKey> keys_;
+  uint64_t extended_keys_pushed_ = 0;
   MouseState mouse_;
   int border_ = 0;
   std::vector<ScrollEvent> scrolls_;

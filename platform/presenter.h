@@ -1,10 +1,19 @@
 // The seam between the substitute PC and whatever shows its screen and feeds its input.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace pc {
 
 class Machine;
+
+// Polls that cannot deliver anything: each of them only lets step seconds pass. while_keys: only
+// while the keyboard buffer holds a key (the next input waits for the buffer to empty).
+struct QuietPolls {
+  uint64_t count = 0;
+  double step = 0;
+  bool while_keys = false;
+};
 
 // Why the machine hands control to the presenter.
 enum class Moment {
@@ -26,6 +35,10 @@ class Presenter {
   // On KeyTest and KeyWait the presenter puts the input that has arrived into the
   // machine's keyboard buffer and mouse; on KeyWait it blocks until something comes.
   virtual void Service(Machine&, Moment) = 0;
+  // Asked after each poll: how many of the next polls are known to deliver nothing. The machine
+  // then lets their time pass without calling Service, and forgets the count at any other
+  // moment, at a mouse call and whenever the clock is touched.
+  virtual QuietPolls Quiet(Machine&) { return {}; }
   // Printed text (code page 437) and line ends; the line presenter writes them out.
   virtual void Text(std::string_view) {}
   virtual void LineEnd() {}

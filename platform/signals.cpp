@@ -36,8 +36,12 @@ void EndNow(int sig) {
 
 void OnEnding(int sig) {
   int saved_errno = errno;
-  if (g_stop == 0) g_stop = sig;
-  else EndNow(sig);
+  if (g_stop == 0) {
+    g_stop = sig;
+    if (!g_thrown) g_stop_due = 1;
+  } else {
+    EndNow(sig);
+  }
   errno = saved_errno;
 }
 
@@ -71,11 +75,14 @@ void Install(int sig, void (*handler)(int), bool default_only) {
 
 }  // namespace
 
+volatile sig_atomic_t g_stop_due = 0;
+
 RunSignals::RunSignals() {
   if (g_installed) return;
   owner_ = true;
   g_stop = 0;
   g_thrown = 0;
+  g_stop_due = 0;
   for (bool& r : g_replaced) r = false;
   for (int sig : EndingSignals()) Install(sig, OnEnding, true);
   for (int sig : kCrashSignals) Install(sig, OnCrash, false);
@@ -89,19 +96,21 @@ RunSignals::~RunSignals() {
   for (bool& r : g_replaced) r = false;
   g_stop = 0;
   g_thrown = 0;
+  g_stop_due = 0;
   g_installed = false;
 }
 
 int StopSignal() { return g_stop; }
 
-void CheckStop() {
-  if (g_stop == 0 || g_thrown) return;
+void ThrowStop() {
   g_thrown = 1;
+  g_stop_due = 0;
   throw Stopped{g_stop};
 }
 
 int EndStopChecks() {
   g_thrown = 1;
+  g_stop_due = 0;
   return g_stop;
 }
 

@@ -5,6 +5,7 @@
 // A second such signal, and a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
 // SIGSYS), give the terminal back and end the process at once.
 #pragma once
+#include <csignal>
 
 namespace pc {
 
@@ -28,11 +29,17 @@ class RunSignals {
   bool owner_ = false;  // false when another run's handlers were already in place
 };
 
+// Set when a signal asked the run to end, until CheckStop has thrown for it (signals.cpp).
+extern volatile sig_atomic_t g_stop_due;
+[[noreturn]] void ThrowStop();
+
 // The signal that asked the run to end, 0 while none has.
 int StopSignal();
 // Throws Stopped for the signal that asked the run to end, the first time only: the close
 // path that follows runs on.
-void CheckStop();
+inline void CheckStop() {
+  if (g_stop_due) ThrowStop();
+}
 // The close path begins: CheckStop throws no more. The signal that asked the run to end, or 0.
 int EndStopChecks();
 
