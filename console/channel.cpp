@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/print_zones.h"
 #include "console/screen.h"
@@ -105,10 +106,20 @@ std::string_view IntegerItemText(long long v, char (&buf)[24]) {
   char* end = buf + sizeof buf;
   char* p = end;
   *--p = ' ';
-  do {
-    *--p = char('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; u >= 100; u /= 100) {  // two digits at a time
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (u % 100), 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = char('0' + u);
+  }
   *--p = v < 0 ? '-' : ' ';
   return std::string_view(p, size_t(end - p));
 }

@@ -70,6 +70,12 @@ void PutCells(uint8_t* cell, const char* from, size_t n, uint8_t attr) {
 
 // Prints the characters from the cursor on, a run of those that fit the row at a time.
 void PutText(Console& c, std::string_view text) {
+  if (c.col != 0 && text.size() < size_t(pc::kCols - c.col + 1)) {  // within the row, no wrap
+    PutCells(Cell(c, c.row, c.col), text.data(), text.size(), c.attr);
+    seam::PrintedText(c, text);
+    c.col += int(text.size());
+    return;
+  }
   while (!text.empty()) {
     if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
     const size_t room = size_t(pc::kCols - c.col + 1);
@@ -112,6 +118,10 @@ void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start,
     if (c.col == 0) c.col = pc::kCols;  // positioning cancels a pending line feed
     if (row) c.row = *row;
     if (col) c.col = *col;
+  }
+  if (!start && !stop && (!visible || (*visible != 0) == c.cursor_visible)) {
+    ConSyncCursor(c);  // the shape stays: the cursor only moves
+    return;
   }
   if ((start && *start > 31) || (stop && *stop > 31)) {
     start.reset();  // a value beyond the scan lines leaves the shape as it is

@@ -23,6 +23,8 @@ class HeadlessPresenter : public Presenter {
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
   QuietPolls Quiet(Machine& m) override;
+  // The screen is shown at the end only: printed moments need nothing.
+  bool WantsPrintedMoments() const override { return false; }
   void MouseReset(Machine& m) override;
   void Finish(Machine& m, int status) override;
 

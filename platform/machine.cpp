@@ -45,6 +45,7 @@ Machine::~Machine() = default;
 void Machine::SetPresenter(Presenter* p) {
   SettlePolls();
   presenter_ = p ? p : null_presenter_.get();
+  printed_ = presenter_->WantsPrintedMoments();
 }
 
 void Machine::Interrupt(uint8_t n, Regs& r) {

@@ -62,7 +62,7 @@ class Machine {
   // signal asked for it (platform/signals.h).
   void Printed() {
     CheckStop();
-    presenter_->Service(*this, Moment::Printed);
+    if (printed_) presenter_->Service(*this, Moment::Printed);
   }
   void Poll() {
     CheckStop();
@@ -172,6 +172,7 @@ class Machine {
   Memory memory_;
   std::unique_ptr<Presenter> null_presenter_;
   Presenter* presenter_;
+  bool printed_ = true;  // the presenter wants printed moments
   std::deque<BiosKey> keys_;
   uint64_t extended_keys_pushed_ = 0;
   MouseState mouse_;

@@ -39,6 +39,9 @@ class Presenter {
   // then lets their time pass without calling Service, and forgets the count at any other
   // moment, at a mouse call and whenever the clock is touched.
   virtual QuietPolls Quiet(Machine&) { return {}; }
+  // Whether the presenter does anything at a printed moment; the machine hands it none when it
+  // does not (asked once, when the presenter is set).
+  virtual bool WantsPrintedMoments() const { return true; }
   // Printed text (code page 437) and line ends; the line presenter writes them out.
   virtual void Text(std::string_view) {}
   virtual void LineEnd() {}
