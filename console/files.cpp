@@ -1,6 +1,10 @@
 // Numbered files, text lines, the directory search, the current directory and the command tail.
 #include "console/files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -60,6 +64,21 @@ void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
 
 }  // namespace
 
+// The first CR, LF or 1Ah in [from, end), or end.
+const char* LineEndIn(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
+  for (; end - from >= 16; from += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
+    if (const int mask = _mm_movemask_epi8(hit)) return from + std::countr_zero(unsigned(mask));
+  }
+#endif
+  for (; from < end; ++from)
+    if (*from == '\r' || *from == '\n' || *from == '\x1A') return from;
+  return end;
+}
+
 // One open numbered file.
 struct ConFile {
   ConFile(Console& c, int n) : console(c), sink(c, n), channel(sink) {}
@@ -73,10 +92,8 @@ struct ConFile {
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
   std::string line;    // a line read across the end of buffer
-  // Where the next CR, LF and 1Ah stand in buffer (buffer.size() when it holds none after pos);
-  // each is looked for again only once pos has passed it.
   static constexpr size_t kUnknown = SIZE_MAX;
-  size_t next_cr = kUnknown, next_lf = kUnknown, next_eot = kUnknown;
+  size_t next_stop = kUnknown;  // the first CR, LF or 1Ah in buffer from where it was looked for
 
   ~ConFile() {
     try {
@@ -114,17 +131,18 @@ struct ConFile {
     buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
                   r.ax);
     host_end = r.ax == 0;
-    next_cr = next_lf = next_eot = kUnknown;
-  }
-  size_t Next(size_t& at, char ch) {
-    if (at == kUnknown || at < pos) {
-      const void* p = std::memchr(buffer.data() + pos, ch, buffer.size() - pos);
-      at = p ? size_t(static_cast<const char*>(p) - buffer.data()) : buffer.size();
-    }
-    return at;
+    next_stop = kUnknown;
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or buffer.size().
-  size_t LineStop() { return std::min({Next(next_lf, '\n'), Next(next_cr, '\r'), Next(next_eot, '\x1A')}); }
+  // The stop found last holds while pos has not passed it, so a line read in pieces is
+  // searched once.
+  size_t LineStop() {
+    if (next_stop == kUnknown || next_stop < pos) {
+      const char* p = buffer.data();
+      next_stop = size_t(LineEndIn(p + pos, p + buffer.size()) - p);
+    }
+    return next_stop;
+  }
 };
 
 ConsoleFiles::ConsoleFiles() = default;

@@ -166,9 +166,14 @@ void Machine::Int21(Regs& r) {
       break;
     }
     case 0x40: {  // write
-      std::string buf = m.Bytes(r.ds, r.dx, r.cx);
+      const char* from = m.Piece(r.ds, r.dx, r.cx);
+      std::string wrapped;
+      if (!from) {
+        wrapped = m.Bytes(r.ds, r.dx, r.cx);
+        from = wrapped.data();
+      }
       size_t put = 0;
-      if (int e = dos_->Write(r.bx, buf.data(), buf.size(), put)) Fail(r, e);
+      if (int e = dos_->Write(r.bx, from, r.cx, put)) Fail(r, e);
       else Succeed(r, uint16_t(put));
       break;
     }

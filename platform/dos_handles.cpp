@@ -1,6 +1,7 @@
 // The DOS handle table and its write gathering.
 #include "platform/dos_handles.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,7 +52,14 @@ int WriteAll(int fd, const char* bytes, size_t count, size_t& put) {
 }
 
 constexpr size_t kHoldBytes = 64 * 1024;
-constexpr auto kHoldTime = std::chrono::milliseconds(50);
+constexpr int64_t kHoldNs = 50'000'000;
+
+// Milliseconds matter here, not nanoseconds: the coarse clock costs least.
+int64_t CoarseNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 }  // namespace
 
@@ -61,18 +69,20 @@ int DosHandles::Write(uint16_t handle, const char* bytes, size_t count, size_t& 
   if (it == handles_.end()) return doserr::kInvalidHandle;
   if (it->second.access == 0) return doserr::kAccessDenied;
   if (handle != pending_handle_) FlushAll();  // bytes reach the file in the order written
-  if (auto f = failed_.find(handle); f != failed_.end()) {
-    // An earlier write of this handle failed: a full disk is a short write, as DOS reports it.
-    return f->second == doserr::kDiskFull ? 0 : f->second;
+  if (!failed_.empty()) {
+    if (auto f = failed_.find(handle); f != failed_.end()) {
+      // An earlier write of this handle failed: a full disk is a short write, as DOS reports it.
+      return f->second == doserr::kDiskFull ? 0 : f->second;
+    }
   }
-  const auto now = std::chrono::steady_clock::now();
+  const int64_t now = CoarseNs();
   if (pending_.empty()) {
     pending_handle_ = handle;
-    pending_since_ = now;
+    pending_since_ns_ = now;
   }
   pending_.append(bytes, count);
   put = count;
-  if (pending_.size() >= kHoldBytes || now - pending_since_ >= kHoldTime) {
+  if (pending_.size() >= kHoldBytes || now - pending_since_ns_ >= kHoldNs) {
     FlushAll();
     if (auto f = failed_.find(handle); f != failed_.end()) {
       put = 0;
@@ -85,14 +95,16 @@ int DosHandles::Write(uint16_t handle, const char* bytes, size_t count, size_t& 
 void DosHandles::FlushAll() {
   if (pending_.empty()) return;
   const uint16_t handle = pending_handle_;
-  std::string bytes;
-  bytes.swap(pending_);
   pending_handle_ = 0;
   auto h = handles_.find(handle);
-  if (h == handles_.end()) return;
+  if (h == handles_.end()) {
+    pending_.clear();
+    return;
+  }
   size_t done = 0;
-  int e = WriteAll(h->second.fd, bytes.data(), bytes.size(), done);
-  if (e == 0 && done < bytes.size()) e = doserr::kDiskFull;
+  int e = WriteAll(h->second.fd, pending_.data(), pending_.size(), done);
+  if (e == 0 && done < pending_.size()) e = doserr::kDiskFull;
+  pending_.clear();  // the buffer keeps its room for the next bytes
   if (e != 0) failed_.emplace(handle, e);
 }
 

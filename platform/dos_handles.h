@@ -1,6 +1,5 @@
 // The DOS handle table: host file descriptors by DOS handle, and the gathering of small writes.
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,7 +41,7 @@ class DosHandles {
   // Bytes written to one handle but not yet handed to the host.
   uint16_t pending_handle_ = 0;
   std::string pending_;
-  std::chrono::steady_clock::time_point pending_since_;
+  int64_t pending_since_ns_ = 0;  // when the first of them was written (monotonic)
   std::map<uint16_t, int> failed_;  // handles whose held bytes could not be written: the error
 };
 

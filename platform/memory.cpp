@@ -22,6 +22,11 @@ std::string Memory::Bytes(uint16_t segment, uint16_t offset, size_t count) const
   return out;
 }
 
+const char* Memory::Piece(uint16_t segment, uint16_t offset, size_t count) const {
+  if (!InOnePiece(segment, offset, count)) return nullptr;
+  return reinterpret_cast<const char*>(bytes_.data() + Linear(segment, offset));
+}
+
 void Memory::SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes) {
   if (InOnePiece(segment, offset, bytes.size())) {
     std::memcpy(bytes_.data() + Linear(segment, offset), bytes.data(), bytes.size());
