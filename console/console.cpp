@@ -5,6 +5,7 @@
 #include "console/seam.h"
 
 Console::Console(pc::Machine& machine) : machine_(machine) {
+  poll_gate = &seam::Gate(*this);
   pc::Regs r;  // INT 10h function 03h: the cursor's position and shape
   r.ax = 0x0300;
   seam::Interrupt(*this, 0x10, r);

@@ -15,6 +15,7 @@
 #include "platform/bios_key.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
+#include "platform/poll_gate.h"
 #include "platform/regs.h"
 
 namespace pc {
@@ -73,6 +74,8 @@ struct Console {
   // key (UINT64_MAX: look again).
   uint64_t extended_keys_looked = UINT64_MAX;
   int statement_depth = 0;  // marked statements running (console/traps.h)
+  // The machine's poll state: a trap check counts a quiet poll there without a call.
+  pc::PollGate* poll_gate = nullptr;
   ErrorTrap error_trap;
 
   // Machine access.

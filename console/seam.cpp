@@ -21,6 +21,8 @@ void Beep(Console& c) { ConsoleSeam::Of(c).Beep(); }
 void PrintedText(Console& c, std::string_view bytes) { ConsoleSeam::Of(c).PrintedText(bytes); }
 void PrintedLineEnd(Console& c) { ConsoleSeam::Of(c).PrintedLineEnd(); }
 void Printed(Console& c) { ConsoleSeam::Of(c).Printed(); }
+pc::PollGate& Gate(Console& c) { return ConsoleSeam::Of(c).poll_gate(); }
+
 PolledKeys Poll(Console& c) {
   pc::Machine& m = ConsoleSeam::Of(c);
   m.Poll();

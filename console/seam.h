@@ -8,6 +8,7 @@
 
 #include "platform/bios_key.h"
 #include "platform/memory.h"
+#include "platform/poll_gate.h"
 #include "platform/regs.h"
 
 struct Console;
@@ -43,6 +44,8 @@ struct PolledKeys {
   uint64_t extended_keys = 0;
 };
 PolledKeys Poll(Console& c);
+// Where the machine keeps what decides a poll (platform/poll_gate.h).
+pc::PollGate& Gate(Console& c);
 // Waits until input comes.
 void AwaitInput(Console& c);
 

@@ -56,9 +56,8 @@ void RunKeyTraps(Console& c, std::deque<pc::BiosKey>& buf) {
 
 void ConCheckArmedTraps(Console& c) {
   const seam::PolledKeys keys = seam::Poll(c);
-  // Nothing waits, or no key without a character came since a look found no trapped key.
-  if (!keys.waiting || keys.extended_keys == c.extended_keys_looked) return;
-  RunKeyTraps(c, seam::KeyBuffer(c));
+  // A trapped key can wait only when a key without a character came since the last look.
+  if (keys.waiting && keys.extended_keys != c.extended_keys_looked) RunKeyTraps(c, seam::KeyBuffer(c));
   c.extended_keys_looked = keys.extended_keys;
 }
 

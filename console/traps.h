@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "console/console.h"
+#include "platform/poll_gate.h"
+#include "platform/signals.h"
 
 // Registers (or, with an empty handler, removes) the handler of function key n (1-12).
 void ConOnKey(Console& c, int fkey, ConHandler handler);
@@ -17,6 +19,12 @@ void ConCheckArmedTraps(Console& c);
 // reaches the program.
 inline void ConCheckTraps(Console& c, bool key_read = false) {
   if (c.armed_key_traps == 0 || c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
+  pc::PollGate& g = *c.poll_gate;
+  if (g.quiet != 0 && g.extended_keys == c.extended_keys_looked && !pc::g_stop_due) {
+    --g.quiet;  // nothing can arrive and the buffer was looked through: the poll's time counts
+    ++g.owed;
+    return;
+  }
   ConCheckArmedTraps(c);
 }
 

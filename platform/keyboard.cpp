@@ -23,6 +23,7 @@ BiosKey Machine::ReadKey() {
   }
   BiosKey k = keys_.front();
   keys_.pop_front();
+  if (gate_.while_keys) gate_.quiet = 0;
   return k;
 }
 

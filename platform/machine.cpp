@@ -73,13 +73,16 @@ void Machine::PollPresenter() {
   SettlePolls();
   presenter_->Service(*this, Moment::Poll);
   SettlePolls();
-  quiet_ = presenter_->Quiet(*this);
-  quiet_step_ = quiet_.step;
+  const QuietPolls q = presenter_->Quiet(*this);
+  if (q.while_keys && keys_.empty()) return;
+  gate_.quiet = q.count;
+  gate_.while_keys = q.while_keys;
+  quiet_step_ = q.step;
 }
 
 void Machine::SettleOwedPolls() {
-  clock_->SleepTimes(quiet_step_, owed_polls_);
-  owed_polls_ = 0;
+  clock_->SleepTimes(quiet_step_, gate_.owed);
+  gate_.owed = 0;
 }
 
 uint32_t Machine::Ticks() {

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/dosfs.h"
 #include "platform/memory.h"
+#include "platform/poll_gate.h"
 #include "platform/presenter.h"
 #include "platform/print_spooler.h"
 #include "platform/printer.h"
@@ -66,13 +67,15 @@ class Machine {
   }
   void Poll() {
     CheckStop();
-    if (quiet_.count != 0 && (!quiet_.while_keys || !keys_.empty())) {
-      --quiet_.count;
-      ++owed_polls_;
+    if (gate_.quiet != 0) {
+      --gate_.quiet;
+      ++gate_.owed;
       return;
     }
     PollPresenter();
   }
+  // The state polls are decided on; the console counts quiet polls there itself.
+  PollGate& poll_gate() { return gate_; }
   void AwaitInput() {
     CheckStop();
     Serve(Moment::KeyWait);
@@ -105,13 +108,17 @@ class Machine {
   // Keyboard.
   bool KeyWaiting();            // INT 16h function 01h: may take input from the presenter
   BiosKey ReadKey();            // INT 16h function 00h: waits for a key
-  std::deque<BiosKey>& KeyBuffer() { return keys_; }
+  // The buffer, to be changed: a quiet that holds while a key waits is taken back.
+  std::deque<BiosKey>& KeyBuffer() {
+    if (gate_.while_keys) gate_.quiet = 0;
+    return keys_;
+  }
   void PushKey(BiosKey k) {
     keys_.push_back(k);
-    if (k.ascii == 0) ++extended_keys_pushed_;
+    if (k.ascii == 0) ++gate_.extended_keys;
   }
   // The keys without a character (function keys, arrows, Alt combinations) pushed so far.
-  uint64_t extended_keys_pushed() const { return extended_keys_pushed_; }
+  uint64_t extended_keys_pushed() const { return gate_.extended_keys; }
   uint8_t KeyboardFlags() const { return memory_.Byte(seg::kVectors, bda::kKeyboardFlags); }
 
   // Clock: the tick count at 0040:006C is brought up to date whenever it is read.
@@ -145,14 +152,14 @@ class Machine {
   void PollPresenter();
   // Hands the presenter a moment where input may come: the quiet polls are forgotten.
   void Serve(Moment moment) {
-    quiet_.count = 0;
+    gate_.quiet = 0;
     presenter_->Service(*this, moment);
   }
   // Lets the time of the polls that went by quietly pass, and forgets the quiet count: whoever
   // touches the clock may move it.
   void SettlePolls() {
-    quiet_.count = 0;
-    if (owed_polls_ != 0) SettleOwedPolls();
+    gate_.quiet = 0;
+    if (gate_.owed != 0) SettleOwedPolls();
   }
   void SettleOwedPolls();
   void Int10(Regs& r);
@@ -166,15 +173,13 @@ class Machine {
 
   Settings settings_;
   std::unique_ptr<Clock> clock_;
-  QuietPolls quiet_;
-  uint64_t owed_polls_ = 0;  // quiet polls whose time has not passed yet
-  double quiet_step_ = 0;    // the time each of them lets pass
+  PollGate gate_;
+  double quiet_step_ = 0;  // the time each quiet poll lets pass
   Memory memory_;
   std::unique_ptr<Presenter> null_presenter_;
   Presenter* presenter_;
   bool printed_ = true;  // the presenter wants printed moments
   std::deque<BiosKey> keys_;
-  uint64_t extended_keys_pushed_ = 0;
   MouseState mouse_;
   int border_ = 0;
   std::vector<ScrollEvent> scrolls_;

@@ -13,7 +13,7 @@ void MouseState::MoveCells(int rows, int cols) {
 }
 
 void Machine::Int33(Regs& r) {
-  quiet_.count = 0;  // a button seen by the program lets the next one in
+  gate_.quiet = 0;  // a button seen by the program lets the next one in
   switch (r.ax) {
     case 0x0000:
       presenter_->MouseReset(*this);
