@@ -94,63 +94,123 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
 
 namespace {
 
-// The bytes kept readable after a line in LineScan::work, so that the scan loads 16 or 64 bytes
-// at a time without looking at where the line ends.
+// The bytes kept readable after a line in LineScan::work and LineScan::upper, so that the scan
+// loads 16 or 64 bytes at a time without looking at where the line ends.
 constexpr size_t kSlack = 80;
+
+uint64_t Below(size_t n) { return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1; }
 
 bool Within(const std::string& room, const char* p, size_t n) {
   const auto at = reinterpret_cast<uintptr_t>(p), begin = reinterpret_cast<uintptr_t>(room.data());
   return at >= begin && at <= begin + room.size() && n <= begin + room.size() - at;
 }
 
-// Room for n bytes and the slack after them in scan.work. It never shrinks, so that every byte
-// of it stays set; a growth may move it.
-char* Room(LineScan& scan, size_t n) {
-  if (scan.work.size() < n + kSlack) scan.work.resize(n + kSlack);
-  return scan.work.data();
+// Makes room for n bytes and the slack after them. The room never shrinks, so that every byte of
+// it stays set; a growth may move it.
+void MakeRoom(std::string& room, size_t n) {
+  if (room.size() < n + kSlack) room.resize(n + kSlack);
 }
 
-// Where the line of n bytes at p (with zeros after it) is cut: before its first apostrophe, "REM"
-// or "DATA", whichever comes first, or n. (None of them holds another's characters, so the first
-// of each in the whole line decides, as the cuts one after another do.) quote: where the first
-// double quote before the cut stands, or npos.
-size_t CutOf(const char* p, size_t n, size_t& quote) {
-  quote = std::string_view::npos;
 #if defined(__SSE2__)
-  auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
+__m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+void Store(void* p, __m128i x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
+unsigned Mask(__m128i x) { return unsigned(_mm_movemask_epi8(x)); }
+__m128i Is(__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); }
+__m128i InRange(__m128i x, int lo, int count) {  // lo <= x < lo + count, unsigned
+  return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(char(0x80 - lo))), _mm_set1_epi8(char(0x80 + count)));
+}
+__m128i Upper(__m128i x) { return _mm_sub_epi8(x, _mm_and_si128(InRange(x, 'a', 26), _mm_set1_epi8(0x20))); }
+// The separators among the 16 bytes x; quote and apostrophe: where x holds '"' and '\''.
+__m128i Separators(__m128i x, __m128i quote, __m128i apostrophe) {
+  // 20h-2Fh but for " ' * +, then 3Ah-3Eh (: ; < = >), then \ and `
+  const __m128i row = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xF0))), _mm_set1_epi8(0x20));
+  const __m128i star_plus = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8(0x2A));
+  const __m128i not_these = _mm_or_si128(_mm_or_si128(quote, apostrophe), star_plus);
+  const __m128i others = _mm_or_si128(InRange(x, 0x3A, 5), _mm_or_si128(Is(x, '\\'), Is(x, '`')));
+  return _mm_or_si128(_mm_andnot_si128(not_these, row), others);
+}
+#endif
+
+// Copies n bytes from `from` to `to`, which is not after it; short lines without a call.
+void CopyLine(char* to, const char* from, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16 && n <= 32) {
+    const __m128i head = Load(from), tail = Load(from + n - 16);
+    Store(to, head);
+    Store(to + n - 16, tail);
+    return;
+  }
+#endif
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n < 8) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memmove(to, from, n);
+  }
+}
+
+// Where the line of n bytes at p (zeros after it, then readable bytes) is cut: before its first
+// apostrophe, "REM" or "DATA", whichever comes first, or n. (None of them holds another's
+// characters, so the first of each in the whole line decides, as the cuts one after another do.)
+// quote: where the first double quote before the cut stands, or npos; quotes: bit i for a double
+// quote at i, and seps: bit i for a separator at i, for the first 64 places before the cut.
+size_t CutOf(const char* p, size_t n, size_t& quote, uint64_t& quotes, uint64_t& seps) {
+  quote = std::string_view::npos;
+  quotes = 0;
+  seps = 0;
+  auto mark_at = [p](size_t i) {
+    const char ch = p[i];
+    return ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+           (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A');
+  };
+  size_t cut = n;
+#if defined(__SSE2__)
+  // Sixteen places at a time: those that may start a mark, then each of them checked.
   for (size_t i = 0; i < n; i += 16) {
-    const char* at = p + i;
-    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
-    const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
-    const __m128i rem = _mm_and_si128(_mm_and_si128(is(x0, 'R'), is(x1, 'E')), is(x2, 'M'));
-    const __m128i data = _mm_and_si128(_mm_and_si128(is(x0, 'D'), is(x1, 'A')), _mm_and_si128(is(x2, 'T'), is(x3, 'A')));
-    unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(rem, data), is(x0, '\''))));
-    unsigned quotes = unsigned(_mm_movemask_epi8(is(x0, '"')));
+    const __m128i x = Load(p + i);
+    const __m128i quote_at = Is(x, '"'), apostrophe_at = Is(x, '\'');
+    unsigned marks = Mask(_mm_or_si128(_mm_or_si128(Is(x, 'R'), Is(x, 'D')), apostrophe_at));
+    unsigned q = Mask(quote_at);
+    if (i < 64) seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << i;
     if (n - i < 16) {  // the places after the line hold older bytes
       const unsigned in_line = (1u << (n - i)) - 1;
       marks &= in_line;
-      quotes &= in_line;
+      q &= in_line;
     }
-    if (quotes != 0 && quote == std::string_view::npos) quote = i + size_t(std::countr_zero(quotes));
-    if (marks != 0) {
-      const size_t cut = i + size_t(std::countr_zero(marks));
-      if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
-      return cut;
+    if (q != 0) {
+      if (quote == std::string_view::npos) quote = i + size_t(std::countr_zero(q));
+      if (i < 64) quotes |= uint64_t(q) << i;
+    }
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t at = i + size_t(std::countr_zero(marks));
+      if (mark_at(at)) {
+        cut = at;
+        goto found;
+      }
     }
   }
-  return n;
+found:
 #else
   for (size_t i = 0; i < n; ++i) {
-    const char ch = p[i];
-    if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
-        (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A'))
-      return i;
-    if (ch == '"' && quote == std::string_view::npos) quote = i;
+    if (mark_at(i)) {
+      cut = i;
+      break;
+    }
+    if (i < 64) seps |= uint64_t(Sep(static_cast<unsigned char>(p[i]))) << i;
+    if (p[i] == '"') {
+      if (quote == std::string_view::npos) quote = i;
+      if (i < 64) quotes |= uint64_t(1) << i;
+    }
   }
-  return n;
 #endif
+  if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
+  quotes &= Below(cut);
+  return cut;
 }
 
 const char* FindQuote(const char* from, const char* end) {
@@ -161,63 +221,82 @@ const char* FindQuote(const char* from, const char* end) {
 
 std::string_view WorkLineView(LineScan& scan, std::string_view source) {
   const size_t n = source.size();
-  if (Within(scan.work, source.data(), n) && scan.work.size() < n + kSlack) {
-    const std::string copy(source);  // the room grows under it
-    return WorkLineView(scan, copy);
+  if (scan.work.size() < n + kSlack) {
+    if (Within(scan.work, source.data(), n)) {
+      const std::string copy(source);  // the room grows under it
+      return WorkLineView(scan, copy);
+    }
+    MakeRoom(scan.work, n);
   }
-  char* p = Room(scan, n);
-  if (n != 0) std::memmove(p, source.data(), n);
+  char* p = scan.work.data();
+  CopyLine(p, source.data(), n);
   std::memset(p + n, 0, 4);  // no mark runs on past the line's end
   size_t quote = 0;
-  const size_t cut = CutOf(p, n, quote);
-  if (quote == std::string_view::npos) return {p, cut};
+  uint64_t quotes = 0, seps = 0;
+  const size_t cut = CutOf(p, n, quote, quotes, seps);
+  if (quote == std::string_view::npos) {
+    scan.seps = seps;
+    scan.seps_size = cut <= 64 ? cut : SIZE_MAX;
+    return {p, cut};
+  }
+  scan.seps_size = SIZE_MAX;
   // The string literals are taken out in place, the text after each closing quote moved up.
+  size_t out = quote;
+  if (cut <= 64) {  // the quotes are known
+    quotes &= quotes - 1;  // the first opening one
+    while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
+      const size_t close = size_t(std::countr_zero(quotes));
+      quotes &= quotes - 1;
+      const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
+      quotes &= quotes - 1;
+      std::memmove(p + out, p + close + 1, open - close - 1);
+      out += open - close - 1;
+    }
+    return {p, out};
+  }
   const char* end = p + cut;
   const char* open = p + quote;
-  char* out = p + quote;
   while (open) {
     const char* close = FindQuote(open + 1, end);
-    if (!close) break;  // an opening quote without a closing one cuts the line before it
+    if (!close) break;
     open = FindQuote(close + 1, end);
     const size_t keep = size_t((open ? open : end) - (close + 1));
-    std::memmove(out, close + 1, keep);
+    std::memmove(p + out, close + 1, keep);
     out += keep;
   }
-  return {p, size_t(out - p)};
+  return {p, out};
 }
 
 namespace {
 
-// Marks the words whose body is the token [tok, tok_end) of the line with their marks beside it.
-// The 16 bytes from tok can be read.
+// Marks the words whose body is the token [tok, tok_end) of the line with their marks beside it;
+// slot: the token's slot in the lookup, not an empty one. The 16 bytes from tok can be read.
 void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* line, const unsigned char* line_end,
-                const unsigned char* tok, const unsigned char* tok_end) {
+                const unsigned char* tok, const unsigned char* tok_end, size_t slot) {
   const size_t len = size_t(tok_end - tok);
-  const WordLookup::Bucket b = lookup.buckets[len][kUpperTable[*tok]];
-  if (b.count == 0) return;
 #if defined(__SSE2__)
   // The token upper-cased with zeros after it, as the bodies are kept.
-  __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tok));
-  const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(up, _mm_set1_epi8('a')), _mm_set1_epi8(char(0x80))),
-                                       _mm_set1_epi8(char(0x80 + 26)));
-  up = _mm_sub_epi8(up, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
   const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  up = _mm_and_si128(up, _mm_cmplt_epi8(places, _mm_set1_epi8(char(len))));
-  auto same = [&](const char* body) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(up, _mm_loadu_si128(reinterpret_cast<const __m128i*>(body)))) == 0xFFFF;
-  };
+  const __m128i up = _mm_and_si128(Upper(Load(tok)), _mm_cmplt_epi8(places, _mm_set1_epi8(char(len))));
+  auto same = [&](const char* body) { return Mask(_mm_cmpeq_epi8(up, Load(body))) == 0xFFFF; };
 #else
-  char up[kMaxWordBody + 1] = {};
+  char up[16] = {};
   for (size_t i = 0; i < len; ++i) up[i] = char(kUpperTable[tok[i]]);
   auto same = [&](const char* body) { return std::memcmp(up, body, sizeof up) == 0; };
 #endif
-  for (size_t k = b.first; k < size_t(b.first) + b.count; ++k) {
-    const WordLookup::Entry& e = lookup.entries[k];
-    if (!same(e.body)) continue;
-    if (e.lead && !(tok > line && tok[-1] == e.lead && (tok - 1 == line || Sep(tok[-2])))) continue;
-    if (e.trail && !(tok_end < line_end && *tok_end == e.trail && (tok_end + 1 == line_end || Sep(tok_end[1]))))
-      continue;
-    scan.matched[size_t(e.word) / 64] |= uint64_t(1) << (e.word % 64);
+  for (uint16_t at = lookup.slots[slot]; at != 0; at = lookup.slots[slot]) {
+    const WordLookup::Body& body = lookup.bodies[at - 1u];
+    if (same(body.text)) {
+      for (size_t k = body.first; k < size_t(body.first) + body.count; ++k) {
+        const WordLookup::Entry& e = lookup.entries[k];
+        if (e.lead && !(tok > line && tok[-1] == e.lead && (tok - 1 == line || Sep(tok[-2])))) continue;
+        if (e.trail && !(tok_end < line_end && *tok_end == e.trail && (tok_end + 1 == line_end || Sep(tok_end[1]))))
+          continue;
+        scan.matched[size_t(e.word) / 64] |= uint64_t(1) << (e.word % 64);
+      }
+      return;
+    }
+    slot = (slot + 1) & (WordLookup::kSlots - 1);
   }
 }
 
@@ -227,26 +306,111 @@ void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* l
 uint64_t SeparatorBits(const unsigned char* p, size_t left) {
   uint64_t bits = 0;
 #if defined(__SSE2__)
-  const __m128i bias = _mm_set1_epi8(char(0x80));
-  auto in_range = [&](__m128i x, char lo, int count) {  // lo <= x < lo + count, unsigned
-    return _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8(lo)), bias), _mm_set1_epi8(char(0x80 + count)));
-  };
-  auto is = [](__m128i x, char ch) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(ch)); };
   const size_t chunks = left >= 64 ? 4 : (left + 15) / 16;
   for (size_t k = 0; k < chunks; ++k) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    // 20h-2Fh but for " ' * +, then : ; < = >, then \ and `
-    const __m128i not_these = _mm_or_si128(_mm_or_si128(is(x, '"'), is(x, '\'')), _mm_or_si128(is(x, '*'), is(x, '+')));
-    __m128i sep = _mm_andnot_si128(not_these, in_range(x, 0x20, 16));
-    sep = _mm_or_si128(sep, in_range(x, 0x3A, 5));
-    sep = _mm_or_si128(sep, _mm_or_si128(is(x, '\\'), is(x, '`')));
-    bits |= uint64_t(uint32_t(_mm_movemask_epi8(sep))) << (16 * k);
+    const __m128i x = Load(p + 16 * k);
+    bits |= uint64_t(Mask(Separators(x, Is(x, '"'), Is(x, '\'')))) << (16 * k);
   }
 #else
   for (size_t i = 0; i < std::min<size_t>(64, left); ++i) bits |= uint64_t(Sep(p[i])) << i;
 #endif
   if (left < 64) bits |= ~uint64_t(0) << left;
   return bits;
+}
+
+// The places where word starts in the n (up to 64) bytes at p, overlapping ones included; 16
+// bytes can be read from each place. head: the word's first 16 bytes, zeros after.
+uint64_t PlacesOf(const char* p, size_t n, std::string_view word, const char* head) {
+  const size_t len = word.size();
+  if (len == 0 || len > n) return 0;
+  uint64_t firsts = 0;
+  const size_t places = n - len + 1;
+#if defined(__SSE2__)
+  for (size_t i = 0; i < places; i += 16) firsts |= uint64_t(Mask(Is(Load(p + i), word[0]))) << i;
+  const unsigned all = len >= 16 ? 0xFFFFu : (1u << len) - 1;
+  const __m128i h = Load(head);
+#else
+  for (size_t i = 0; i < places; ++i) firsts |= uint64_t(p[i] == word[0]) << i;
+#endif
+  firsts &= Below(places);
+  uint64_t found = 0;
+  for (; firsts != 0; firsts &= firsts - 1) {
+    const size_t at = size_t(std::countr_zero(firsts));
+#if defined(__SSE2__)
+    if ((Mask(_mm_cmpeq_epi8(Load(p + at), h)) & all) != all) continue;
+    if (len > 16 && std::memcmp(p + at + 16, word.data() + 16, len - 16) != 0) continue;
+#else
+    (void)head;
+    if (std::memcmp(p + at, word.data(), len) != 0) continue;
+#endif
+    found |= uint64_t(1) << at;
+  }
+  return found;
+}
+
+// The occurrences of a word of len bytes found one after another from the line's start, each
+// search going on after the one before (as a search for non-overlapping occurrences does).
+uint64_t OneAfterAnother(uint64_t places, size_t len) {
+  uint64_t taken = 0;
+  while (places != 0) {
+    const size_t at = size_t(std::countr_zero(places));
+    taken |= uint64_t(1) << at;
+    places &= ~Below(at + len);
+  }
+  return taken;
+}
+
+// CountFinds for a line of up to 64 bytes at work (exact case) and upper (upper-cased), both with
+// 16 readable bytes after each place; sep: its separator bits (those from the line's end on set).
+int QuickFinds(const char* work, const char* upper, size_t n, uint64_t sep, std::string_view word, const char* head,
+               bool first_only) {
+  const size_t len = word.size();
+  uint64_t exact = PlacesOf(work, n, word, head);
+  if (exact == 0) return 0;
+  int occurrences = 0;
+  for (uint64_t e = OneAfterAnother(exact, len); e != 0; e &= e - 1) ++occurrences;
+  int finds = 0, k = 0;
+  for (uint64_t up = OneAfterAnother(PlacesOf(upper, n, word, head), len); up != 0 && k < occurrences;
+       up &= up - 1, ++k) {
+    const size_t at = size_t(std::countr_zero(up));
+    const bool before = at == 0 || (sep >> (at - 1) & 1);
+    const bool after = at + len >= 64 || (sep >> (at + len) & 1);
+    if (before && after) {
+      ++finds;
+      if (first_only) break;
+    }
+  }
+  return finds;
+}
+
+}  // namespace
+
+namespace {
+
+// The exact rule for the words marked in scan.matched, their finds added to finds in list order;
+// the marks are cleared. sep: the separator bits of the line's first 64 bytes.
+[[gnu::noinline]] void FindsOfMatched(LineScan& scan, const ReservedWordSet& set, std::string_view work, uint64_t sep,
+                                      bool first_only, std::vector<int>& finds) {
+  const size_t size = work.size();
+  const auto* line = work.data();
+  MakeRoom(scan.upper, size);
+  char* upper = scan.upper.data();
+#if defined(__SSE2__)
+  for (size_t i = 0; i < size; i += 16) Store(upper + i, Upper(Load(line + i)));
+#else
+  for (size_t i = 0; i < size; ++i) upper[i] = char(kUpperTable[static_cast<unsigned char>(line[i])]);
+#endif
+  const std::string_view upper_line(upper, size);
+  for (size_t block = 0; block < scan.matched.size(); ++block) {
+    for (uint64_t bits = scan.matched[block]; bits != 0; bits &= bits - 1) {
+      const int w = int(block * 64) + std::countr_zero(bits);
+      const std::string& word = set.ReservedWords[size_t(w)];
+      const int n = size <= 64 ? QuickFinds(line, upper, size, sep, word, set.lookup.heads[size_t(w)].data(), first_only)
+                               : CountFinds(work, upper_line, word, first_only);
+      for (int k = 0; k < n; ++k) finds.push_back(w);
+    }
+    scan.matched[block] = 0;
+  }
 }
 
 }  // namespace
@@ -259,58 +423,61 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   if (!Within(scan.work, work.data(), size + kSlack)) {  // copied where the slack follows it
     const std::string copy(Within(scan.work, work.data(), size) ? work : std::string_view());
     const char* from = copy.empty() ? work.data() : copy.data();
-    char* p = Room(scan, size);
-    if (size != 0) std::memmove(p, from, size);
-    work = std::string_view(p, size);
+    MakeRoom(scan.work, size);
+    if (size != 0) std::memmove(scan.work.data(), from, size);
+    work = std::string_view(scan.work.data(), size);
+    scan.seps_size = SIZE_MAX;
   }
   const auto* line = reinterpret_cast<const unsigned char*>(work.data());
   const auto* end = line + size;
   auto token = [&](size_t from, size_t to) {
     const size_t len = to - from;
     if (len > size_t(kMaxWordBody)) return;
-    const size_t key = PairKey(len, line[from], line[from + 1]);
-    if (lookup.pairs[key / 64] >> (key % 64) & 1) MatchToken(scan, lookup, line, end, line + from, line + to);
+    const size_t slot = BodyHash(line + from, len) & (WordLookup::kSlots - 1);
+    if (lookup.slots[slot] != 0) MatchToken(scan, lookup, line, end, line + from, line + to, slot);
   };
-  // The tokens, 64 bytes at a time: runs of bytes that are no separators.
-  size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
-  for (size_t at = 0; at < size; at += 64) {
-    const uint64_t sep = SeparatorBits(line + at, size - at);
-    uint64_t others = ~sep;
-    if (running != SIZE_MAX) {
-      if (sep == 0) continue;  // it runs on through this chunk too
-      const int stop = std::countr_zero(sep);
-      token(running, at + size_t(stop));
-      running = SIZE_MAX;
-      others &= ~uint64_t(0) << stop;
-    }
+  // The tokens: runs of bytes that are no separators.
+  const bool known = size == scan.seps_size && work.data() == scan.work.data();
+  const uint64_t first_sep = known ? scan.seps | ~Below(size) : SeparatorBits(line, size);  // of the first 64 bytes
+  if (size <= 64) {
+    const uint64_t others = ~first_sep;
     uint64_t starts = others & ~(others << 1);
-    if (!lookup.singles) starts &= ~(sep >> 1);  // one-character tokens are no word
-    for (; starts != 0; starts &= starts - 1) {
-      const int start = std::countr_zero(starts);
-      const uint64_t seps_after = sep & (~uint64_t(0) << start);
-      if (seps_after == 0) {
-        running = at + size_t(start);
-        break;
-      }
-      token(at + size_t(start), at + size_t(std::countr_zero(seps_after)));
+    uint64_t ends = others & (first_sep >> 1 | uint64_t(1) << 63);
+    if (!lookup.singles) {  // one-character tokens are no word
+      const uint64_t single = starts & ends;
+      starts ^= single;
+      ends ^= single;
     }
+    for (; starts != 0; starts &= starts - 1, ends &= ends - 1)
+      token(size_t(std::countr_zero(starts)), size_t(std::countr_zero(ends)) + 1);
+  } else {  // 64 bytes at a time
+    size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
+    for (size_t at = 0; at < size; at += 64) {
+      const uint64_t sep = at == 0 ? first_sep : SeparatorBits(line + at, size - at);
+      uint64_t others = ~sep;
+      if (running != SIZE_MAX) {
+        if (sep == 0) continue;  // it runs on through this chunk too
+        const int stop = std::countr_zero(sep);
+        token(running, at + size_t(stop));
+        running = SIZE_MAX;
+        others &= ~uint64_t(0) << stop;
+      }
+      for (uint64_t starts = others & ~(others << 1); starts != 0; starts &= starts - 1) {
+        const int start = std::countr_zero(starts);
+        const uint64_t seps_after = sep & (~uint64_t(0) << start);
+        if (seps_after == 0) {
+          running = at + size_t(start);
+          break;
+        }
+        token(at + size_t(start), at + size_t(std::countr_zero(seps_after)));
+      }
+    }
+    if (running != SIZE_MAX) token(running, size);
   }
-  if (running != SIZE_MAX) token(running, size);
   for (int w : lookup.unusual)
     if (work.find(set.ReservedWords[size_t(w)]) != std::string_view::npos)
       scan.matched[size_t(w) / 64] |= uint64_t(1) << (w % 64);
-  bool upper_made = false;
-  for (size_t block = 0; block < scan.matched.size(); ++block) {
-    for (uint64_t bits = scan.matched[block]; bits != 0; bits &= bits - 1) {
-      const int w = int(block * 64) + std::countr_zero(bits);
-      if (!upper_made) {
-        scan.upper.resize(size);
-        for (size_t i = 0; i < size; ++i) scan.upper[i] = char(kUpperTable[line[i]]);
-        upper_made = true;
-      }
-      const std::string& word = set.ReservedWords[size_t(w)];
-      for (int n = CountFinds(work, scan.upper, word, first_only); n > 0; --n) finds.push_back(w);
-    }
-    scan.matched[block] = 0;
-  }
+  uint64_t any = 0;
+  for (uint64_t bits : scan.matched) any |= bits;
+  if (any != 0) FindsOfMatched(scan, set, work, first_sep, first_only, finds);
 }

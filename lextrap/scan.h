@@ -1,6 +1,7 @@
 // The scan's line rules: what is cut from a source line, the separators, the words of their own.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ struct LineScan {
   std::string work;   // the WorkLine (a copy of the line, cut in place), with readable bytes after it
   std::string upper;  // the WorkLine upper-cased, made when a word's body stands in it
   std::array<uint64_t, (kMaxReservedWords + 1 + 63) / 64> matched{};  // words whose body stands
+  // The separator bits of the WorkLine last made, when it is no longer than 64 bytes and was
+  // cut from the line as it stands (seps_size is its length; SIZE_MAX for none).
+  uint64_t seps = 0;
+  size_t seps_size = SIZE_MAX;
 };
 
 // The WorkLine of a source line (as WorkLineOf gives it): a view of scan.work. It stays valid

@@ -89,8 +89,14 @@ void LoadReservedWords(ReservedWordSet& set, int dialect) {
 void MakeWordLookup(ReservedWordSet& set) {
   WordLookup& lookup = set.lookup;
   lookup = WordLookup{};
+  struct Plain {
+    std::string body;
+    WordLookup::Entry entry;
+  };
+  std::vector<Plain> plain;
   for (int i = 1; i <= set.WordCount; ++i) {
     std::string_view w = set.ReservedWords[size_t(i)];
+    std::memcpy(lookup.heads[size_t(i)].data(), w.data(), std::min<size_t>(w.size(), 16));
     WordLookup::Entry e;
     e.word = i;
     if (!w.empty() && w.front() == '$') {
@@ -101,32 +107,28 @@ void MakeWordLookup(ReservedWordSet& set) {
       e.trail = w.back();
       w.remove_suffix(1);
     }
-    const bool plain = !w.empty() && w.size() <= size_t(kMaxWordBody) &&
+    const bool usual = !w.empty() && w.size() <= size_t(kMaxWordBody) &&
                        std::none_of(w.begin(), w.end(), [](char ch) { return IsSeparator(ch) || (ch >= 'a' && ch <= 'z'); });
-    if (!plain) {
+    if (!usual) {
       lookup.unusual.push_back(i);
       continue;
     }
-    std::memcpy(e.body, w.data(), w.size());
-    lookup.entries.push_back(e);
+    plain.push_back({std::string(w), e});
   }
-  auto key = [](const WordLookup::Entry& e) {
-    return std::pair(std::strlen(e.body), static_cast<unsigned char>(e.body[0]));
-  };
-  std::stable_sort(lookup.entries.begin(), lookup.entries.end(),
-                   [&](const WordLookup::Entry& a, const WordLookup::Entry& b) { return key(a) < key(b); });
-  for (size_t k = 0; k < lookup.entries.size(); ++k) {
-    auto [len, first] = key(lookup.entries[k]);
-    lookup.firsts[len] |= uint64_t(1) << (first & 63);
-    const auto* body = reinterpret_cast<const unsigned char*>(lookup.entries[k].body);
-    for (int next = 0; next < 256; ++next) {  // a one-character body: any character after it
-      const size_t bit = PairKey(len, first, len == 1 ? static_cast<unsigned char>(next) : body[1]);
-      lookup.pairs[bit / 64] |= uint64_t(1) << (bit % 64);
-      if (len != 1) break;
+  std::stable_sort(plain.begin(), plain.end(), [](const Plain& a, const Plain& b) { return a.body < b.body; });
+  for (size_t k = 0; k < plain.size(); ++k) {
+    if (k == 0 || plain[k].body != plain[k - 1].body) {
+      WordLookup::Body b;
+      std::memcpy(b.text, plain[k].body.data(), plain[k].body.size());
+      b.first = uint16_t(k);
+      lookup.bodies.push_back(b);
+      if (plain[k].body.size() == 1) lookup.singles = true;
+      const auto* text = reinterpret_cast<const unsigned char*>(b.text);
+      size_t slot = BodyHash(text, plain[k].body.size()) & (WordLookup::kSlots - 1);
+      while (lookup.slots[slot] != 0) slot = (slot + 1) & (WordLookup::kSlots - 1);
+      lookup.slots[slot] = uint16_t(lookup.bodies.size());
     }
-    if (len == 1) lookup.singles = true;
-    WordLookup::Bucket& b = lookup.buckets[len][first];
-    if (b.count == 0) b.first = uint16_t(k);
-    ++b.count;
+    ++lookup.bodies.back().count;
+    lookup.entries.push_back(plain[k].entry);
   }
 }

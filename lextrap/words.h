@@ -1,6 +1,8 @@
 // Reserved-word tables: the four built-in word lists and the dialect answer that picks one.
 #pragma once
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,40 +38,39 @@ constexpr int kMaxWordBody = 15;
 struct WordLookup {
   struct Entry {
     int word = 0;           // index into ReservedWords
-    char body[kMaxWordBody + 1] = {};
     char lead = 0;          // '$' or 0
     char trail = 0;         // '$', '%' or 0
   };
-  std::vector<Entry> entries;  // grouped by the body's length and first character
-  // For the body length n (1 to kMaxWordBody) and first character ch: entries[first, first + count).
-  struct Bucket {
+  std::vector<Entry> entries;  // grouped by body
+  // A body (upper case, zeros after) and its words: entries[first, first + count).
+  struct Body {
+    char text[16] = {};
     uint16_t first = 0, count = 0;
   };
-  std::array<std::array<Bucket, 256>, kMaxWordBody + 1> buckets{};
-  // For the body length n: bit (ch & 63) set for the first character ch of each body that long,
-  // so that most tokens are passed over before the buckets are looked at.
-  std::array<uint64_t, kMaxWordBody + 1> firsts{};
-  // For the body length n and the first two characters a, b of a token (b is the character after
-  // a one-character token): bit PairKey(n, a, b) is set when a body that long could begin so.
-  // Letters count without their case, digits and other characters share a few classes.
-  std::array<uint64_t, (kMaxWordBody + 1) * 32 * 32 / 64> pairs{};
+  std::vector<Body> bodies;
+  // A hash table of the bodies: slot BodyHash(token) & (kSlots - 1), then the slots after it
+  // until an empty one, hold 1 + the index of each body the token may be. Most tokens that are
+  // no body find an empty slot at once.
+  static constexpr size_t kSlots = 1024;
+  std::array<uint16_t, kSlots> slots{};
   bool singles = false;      // some body is one character long
+  // For each word (by its index): its first 16 characters, zeros after.
+  std::array<std::array<char, 16>, kMaxReservedWords + 1> heads{};
   std::vector<int> unusual;  // words checked on every line
 };
 
-// The class (0 to 31) of a character in WordLookup::pairs: 1 to 26 for the letters of either
-// case, the others in the classes left.
-constexpr std::array<uint8_t, 256> kPairClass = [] {
-  std::array<uint8_t, 256> t{};
-  for (int ch = 0; ch < 256; ++ch) {
-    if (ch >= 'A' && ch <= 'Z') t[size_t(ch)] = uint8_t(ch - 'A' + 1);
-    else if (ch >= 'a' && ch <= 'z') t[size_t(ch)] = uint8_t(ch - 'a' + 1);
-    else t[size_t(ch)] = uint8_t(27 + ch % 5);
+// The hash of the len (1 to kMaxWordBody) characters at p, the same for either case of their
+// letters; the 8 bytes at p can be read.
+inline uint64_t BodyHash(const unsigned char* p, size_t len) {
+  uint64_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
   }
-  return t;
-}();
-constexpr size_t PairKey(size_t len, unsigned char a, unsigned char b) {
-  return len << 10 | size_t(kPairClass[a]) << 5 | kPairClass[b];
+  if (len < 8) v &= (uint64_t(1) << (8 * len)) - 1;
+  v &= 0xDFDFDFDFDFDFDFDFull;  // without the case bit
+  return ((v ^ len) * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
 // The words of the chosen list, as the scan checks them.
