@@ -100,25 +100,32 @@ void DeviceChannel::Tab(int n) {
 
 namespace {
 
+// "00" to "99": two digits at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // An integer's item text with the blank after it, written backwards from the end of buf.
 std::string_view IntegerItemText(long long v, char (&buf)[24]) {
   unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char* end = buf + sizeof buf;
   char* p = end;
   *--p = ' ';
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (; u >= 100; u /= 100) {  // two digits at a time
+  for (; u > UINT32_MAX; u /= 100) {  // the digits beyond 32 bits, two at a time
     p -= 2;
     std::memcpy(p, kPairs + 2 * (u % 100), 2);
   }
-  if (u >= 10) {
+  uint32_t w = uint32_t(u);  // the rest in 32 bits, whose division is cheaper
+  for (; w >= 100; w /= 100) {
     p -= 2;
-    std::memcpy(p, kPairs + 2 * u, 2);
+    std::memcpy(p, kPairs + 2 * (w % 100), 2);
+  }
+  if (w >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * w, 2);
   } else {
-    *--p = char('0' + u);
+    *--p = char('0' + w);
   }
   *--p = v < 0 ? '-' : ' ';
   return std::string_view(p, size_t(end - p));

@@ -70,12 +70,6 @@ void PutCells(uint8_t* cell, const char* from, size_t n, uint8_t attr) {
 
 // Prints the characters from the cursor on, a run of those that fit the row at a time.
 void PutText(Console& c, std::string_view text) {
-  if (c.col != 0 && text.size() < size_t(pc::kCols - c.col + 1)) {  // within the row, no wrap
-    PutCells(Cell(c, c.row, c.col), text.data(), text.size(), c.attr);
-    seam::PrintedText(c, text);
-    c.col += int(text.size());
-    return;
-  }
   while (!text.empty()) {
     if (c.col == 0) LineFeed(c);  // the pending line feed happens when more is printed
     const size_t room = size_t(pc::kCols - c.col + 1);
@@ -107,22 +101,10 @@ void ConSyncCursor(Console& c) {
 
 int ConColumnsLeft(const Console& c) { return c.col == 0 ? 0 : pc::kCols - c.col + 1; }
 
-void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start, OptInt stop) {
-  ConCheckTraps(c);
-  if (row) CheckRange(*row, 1, pc::kRows);
-  if (col) CheckRange(*col, 1, pc::kCols);
-  if (visible) CheckRange(*visible, -32768, 32767);
-  if (start) CheckRange(*start, 0, 255);
-  if (stop) CheckRange(*stop, 0, 255);
-  if (row || col) {
-    if (c.col == 0) c.col = pc::kCols;  // positioning cancels a pending line feed
-    if (row) c.row = *row;
-    if (col) c.col = *col;
-  }
-  if (!start && !stop && (!visible || (*visible != 0) == c.cursor_visible)) {
-    ConSyncCursor(c);  // the shape stays: the cursor only moves
-    return;
-  }
+namespace {
+
+// The cursor's visibility and shape, when a LOCATE changes them.
+[[gnu::noinline]] void ConLocateShape(Console& c, OptInt visible, OptInt start, OptInt stop) {
   if ((start && *start > 31) || (stop && *stop > 31)) {
     start.reset();  // a value beyond the scan lines leaves the shape as it is
     stop.reset();
@@ -146,6 +128,23 @@ void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start,
     r.cx = uint16_t(c.cursor_start << 8 | c.cursor_stop);
     seam::Interrupt(c, 0x10, r);
   }
+}
+
+}  // namespace
+
+void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start, OptInt stop) {
+  ConCheckTraps(c);
+  if (row) CheckRange(*row, 1, pc::kRows);
+  if (col) CheckRange(*col, 1, pc::kCols);
+  if (visible) CheckRange(*visible, -32768, 32767);
+  if (start) CheckRange(*start, 0, 255);
+  if (stop) CheckRange(*stop, 0, 255);
+  if (row || col) {
+    if (c.col == 0) c.col = pc::kCols;  // positioning cancels a pending line feed
+    if (row) c.row = *row;
+    if (col) c.col = *col;
+  }
+  if (start || stop || (visible && (*visible != 0) != c.cursor_visible)) ConLocateShape(c, visible, start, stop);
   ConSyncCursor(c);
 }
 
@@ -180,6 +179,16 @@ void ConCls(Console& c) {
 
 void ConPrint(Console& c, std::string_view text) {
   ConCheckTraps(c);
+  if (c.col != 0 && c.col + text.size() <= size_t(pc::kCols)) {  // it ends before column 80
+    if (!text.empty()) {
+      PutCells(Cell(c, c.row, c.col), text.data(), text.size(), c.attr);
+      seam::PrintedText(c, text);
+      c.col += int(text.size());
+    }
+    ConSyncCursor(c);
+    seam::Printed(c);
+    return;
+  }
   const int len = int(text.size());
   if (len > 0 && len <= pc::kCols && (c.col == 0 || c.col + len - 1 > pc::kCols)) LineFeed(c);
   PutText(c, text);
