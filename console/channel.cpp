@@ -31,7 +31,10 @@ void ScreenChannel::Write(std::string_view text) {
 
 void ScreenChannel::Item(std::string_view text) { ConPrint(c_, text); }
 void ScreenChannel::LineEnd() { ConNewLine(c_); }
-int ScreenChannel::Column() const { return c_.col == 0 ? pc::kCols + 1 : c_.col; }
+int ScreenChannel::Column() const {
+  ConDrawDeferred(c_);
+  return c_.col == 0 ? pc::kCols + 1 : c_.col;
+}
 int ScreenChannel::Width() const { return pc::kCols; }
 void ScreenChannel::NextZone() { ConNextZone(c_); }
 void ScreenChannel::Tab(int n) { ConTab(c_, n); }

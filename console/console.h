@@ -74,6 +74,11 @@ struct Console {
   // key (UINT64_MAX: look again).
   uint64_t extended_keys_looked = UINT64_MAX;
   int statement_depth = 0;  // marked statements running (console/traps.h)
+  // A drawing the program put off until the screen is next used (console/screen.h).
+  struct DeferredDraw {
+    void (*draw)(Console&, void*) = nullptr;
+    void* data = nullptr;
+  } deferred_draw;
   // The machine's poll state: a trap check counts a quiet poll there without a call.
   pc::PollGate* poll_gate = nullptr;
   ErrorTrap error_trap;

@@ -127,7 +127,7 @@ struct ConFile {
     r.dx = 0;
     Dos(console, r);
     if (r.carry()) ConRaise(err::kDeviceIoError);
-    const pc::Memory& mem = seam::Memory(console);
+    const pc::Memory& mem = seam::FileMemory(console);
     buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
                   r.ax);
     host_end = r.ax == 0;
@@ -184,7 +184,7 @@ bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
 std::string Asciiz(Console& c, uint16_t segment, uint16_t offset, size_t limit = 0x10000) {
   std::string s;
   for (uint32_t o = offset; o < 0x10000 && s.size() < limit; ++o) {
-    uint8_t b = seam::Memory(c).Byte(segment, uint16_t(o));
+    uint8_t b = seam::FileMemory(c).Byte(segment, uint16_t(o));
     if (b == 0) break;
     s += char(b);
   }
@@ -353,7 +353,7 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
   ConFile& f = OpenFile(c, n);
   if (f.mode == 'I') ConRaise(err::kBadFileMode);
   if (bytes.empty()) return;
-  pc::Memory& mem = seam::Memory(c);
+  pc::Memory& mem = seam::FileMemory(c);
   for (size_t done = 0; done < bytes.size();) {
     const size_t count = std::min<size_t>(bytes.size() - done, kTransferBytes);
     std::memcpy(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), bytes.data() + done, count);
@@ -449,7 +449,7 @@ void ConChDir(Console& c, const std::string& path) {
 
 std::string ConCommandTail(Console& c) {
   ConCheckTraps(c);
-  const pc::Memory& mem = seam::Memory(c);
+  const pc::Memory& mem = seam::FileMemory(c);
   size_t count = std::min<size_t>(mem.Byte(pc::seg::kPsp, 0x80), 127);
   std::string tail = mem.Bytes(pc::seg::kPsp, 0x81, count);
   size_t cr = tail.find('\r');

@@ -172,6 +172,11 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     if (int sig = pc::EndStopChecks()) status = 128 + sig;
     if (console) {
       Console& c = *console;
+      // What the program put off drawing is on the screen before anything else is shown.
+      try {
+        ConDrawNow(c);
+      } catch (...) {
+      }
       if (error) {
         try {
           ReportError(m, c, *presenter, *error, line, io.err, program.name);

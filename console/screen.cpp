@@ -99,7 +99,29 @@ void ConSyncCursor(Console& c) {
   seam::Interrupt(c, 0x10, r);
 }
 
-int ConColumnsLeft(const Console& c) { return c.col == 0 ? 0 : pc::kCols - c.col + 1; }
+int ConColumnsLeft(Console& c) {
+  ConDrawDeferred(c);
+  return c.col == 0 ? 0 : pc::kCols - c.col + 1;
+}
+
+void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data) { c.deferred_draw = {draw, data}; }
+
+void ConDrawNow(Console& c) {
+  const Console::DeferredDraw d = c.deferred_draw;
+  if (!d.draw) return;
+  c.deferred_draw = {};
+  const bool in_trap = c.in_key_trap;
+  c.in_key_trap = true;  // its checks were made when it was put off
+  try {
+    d.draw(c, d.data);
+  } catch (...) {
+    c.in_key_trap = in_trap;
+    throw;
+  }
+  c.in_key_trap = in_trap;
+}
+
+bool ConScreenShownAsPrinted(Console& c) { return seam::ScreenShownAsPrinted(c); }
 
 namespace {
 
@@ -134,6 +156,7 @@ namespace {
 
 void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start, OptInt stop) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   if (row) CheckRange(*row, 1, pc::kRows);
   if (col) CheckRange(*col, 1, pc::kCols);
   if (visible) CheckRange(*visible, -32768, 32767);
@@ -150,6 +173,7 @@ void ConLocate(Console& c, OptInt row, OptInt col, OptInt visible, OptInt start,
 
 void ConColor(Console& c, OptInt fg, OptInt bg, OptInt border) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   if (fg) CheckRange(*fg, 0, 31);
   if (bg) CheckRange(*bg, 0, 15);
   if (border) CheckRange(*border, 0, 15);
@@ -167,6 +191,7 @@ void ConColor(Console& c, OptInt fg, OptInt bg, OptInt border) {
 
 void ConCls(Console& c) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   uint8_t* t = seam::Text(c);
   for (int i = 0; i < pc::kRows * pc::kCols; ++i) {
     t[2 * i] = ' ';
@@ -179,6 +204,7 @@ void ConCls(Console& c) {
 
 void ConPrint(Console& c, std::string_view text) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   if (c.col != 0 && c.col + text.size() <= size_t(pc::kCols)) {  // it ends before column 80
     if (!text.empty()) {
       PutCells(Cell(c, c.row, c.col), text.data(), text.size(), c.attr);
@@ -198,6 +224,7 @@ void ConPrint(Console& c, std::string_view text) {
 
 void ConNewLine(Console& c) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   if (c.col == 0) LineFeed(c);
   LineFeed(c);
   ConSyncCursor(c);
@@ -206,6 +233,7 @@ void ConNewLine(Console& c) {
 
 void ConNextZone(Console& c) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   if (c.col == 0) LineFeed(c);  // the pending line feed puts the cursor at column 1
   const int at = c.col;
   const int next = NextZoneStart(at - 1, pc::kCols);
@@ -218,6 +246,7 @@ void ConNextZone(Console& c) {
 
 void ConTab(Console& c, int n) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   const int target = TabCount(n, pc::kCols) + 1;
   int at = c.col == 0 ? pc::kCols + 1 : c.col;
   if (at > target) {
@@ -233,16 +262,19 @@ void ConTab(Console& c, int n) {
 
 int ConCsrLin(Console& c) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   return c.row;
 }
 
 int ConPos(Console& c) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   return c.col == 0 ? pc::kCols : c.col;
 }
 
 int ConScreen(Console& c, int row, int col, int want_attr) {
   ConCheckTraps(c);
+  ConDrawDeferred(c);
   CheckRange(row, 1, pc::kRows);
   CheckRange(col, 1, pc::kCols);
   return Cell(c, row, col)[want_attr ? 1 : 0];

@@ -25,6 +25,22 @@ class OptInt {
   int64_t v_ = kAbsent;
 };
 
+// Puts a drawing off until the screen is next used: the console runs draw(c, data) before any
+// operation that prints, positions, colours, clears or reads the screen or the cursor, before any
+// other use of the machine but a file's reads and writes, and at the run's end. It runs with no
+// key trap checked (the program made its checks when it put the drawing off); a second call
+// before it has run replaces it. Only worth it where nothing shows the screen as it is printed
+// (ConScreenShownAsPrinted).
+void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data);
+// Runs the drawing put off, if there is one.
+void ConDrawNow(Console& c);
+inline void ConDrawDeferred(Console& c) {
+  if (c.deferred_draw.draw) ConDrawNow(c);
+}
+// Whether the presenter may show the screen while the program prints (a terminal does; the
+// headless mode shows it at the end).
+bool ConScreenShownAsPrinted(Console& c);
+
 void ConLocate(Console& c, OptInt row = {}, OptInt col = {}, OptInt visible = {},
                OptInt start = {}, OptInt stop = {});
 void ConColor(Console& c, OptInt fg = {}, OptInt bg = {}, OptInt border = {});
@@ -38,6 +54,6 @@ int ConPos(Console& c);
 int ConScreen(Console& c, int row, int col, int want_attr = 0);
 
 // The free columns left on the current line (0 while a line feed is pending).
-int ConColumnsLeft(const Console& c);
+int ConColumnsLeft(Console& c);
 // Puts the hardware cursor where the console cursor is, while it is visible.
 void ConSyncCursor(Console& c);

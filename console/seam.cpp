@@ -2,6 +2,7 @@
 #include "console/seam.h"
 
 #include "console/console.h"
+#include "console/screen.h"
 #include "platform/machine.h"
 
 struct ConsoleSeam {
@@ -10,24 +11,57 @@ struct ConsoleSeam {
 
 namespace seam {
 
-void Interrupt(Console& c, uint8_t n, pc::Regs& r) { ConsoleSeam::Of(c).Interrupt(n, r); }
-pc::Memory& Memory(Console& c) { return ConsoleSeam::Of(c).memory(); }
-uint8_t* Text(Console& c) { return ConsoleSeam::Of(c).Text(); }
-std::deque<pc::BiosKey>& KeyBuffer(Console& c) { return ConsoleSeam::Of(c).KeyBuffer(); }
+void Interrupt(Console& c, uint8_t n, pc::Regs& r) {
+  if (n != 0x21) ConDrawDeferred(c);
+  ConsoleSeam::Of(c).Interrupt(n, r);
+}
+pc::Memory& Memory(Console& c) {
+  ConDrawDeferred(c);
+  return ConsoleSeam::Of(c).memory();
+}
+pc::Memory& FileMemory(Console& c) { return ConsoleSeam::Of(c).memory(); }
+uint8_t* Text(Console& c) {
+  ConDrawDeferred(c);
+  return ConsoleSeam::Of(c).Text();
+}
+std::deque<pc::BiosKey>& KeyBuffer(Console& c) {
+  ConDrawDeferred(c);
+  return ConsoleSeam::Of(c).KeyBuffer();
+}
 uint32_t Ticks(Console& c) { return ConsoleSeam::Of(c).Ticks(); }
 double Seconds(Console& c) { return ConsoleSeam::Of(c).Seconds(); }
-void Sleep(Console& c, double seconds) { ConsoleSeam::Of(c).Sleep(seconds); }
-void Beep(Console& c) { ConsoleSeam::Of(c).Beep(); }
-void PrintedText(Console& c, std::string_view bytes) { ConsoleSeam::Of(c).PrintedText(bytes); }
-void PrintedLineEnd(Console& c) { ConsoleSeam::Of(c).PrintedLineEnd(); }
-void Printed(Console& c) { ConsoleSeam::Of(c).Printed(); }
+void Sleep(Console& c, double seconds) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).Sleep(seconds);
+}
+void Beep(Console& c) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).Beep();
+}
+void PrintedText(Console& c, std::string_view bytes) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).PrintedText(bytes);
+}
+void PrintedLineEnd(Console& c) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).PrintedLineEnd();
+}
+void Printed(Console& c) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).Printed();
+}
+bool ScreenShownAsPrinted(Console& c) { return ConsoleSeam::Of(c).printed_moments_wanted(); }
 pc::PollGate& Gate(Console& c) { return ConsoleSeam::Of(c).poll_gate(); }
 
 PolledKeys Poll(Console& c) {
   pc::Machine& m = ConsoleSeam::Of(c);
+  if (m.printed_moments_wanted()) ConDrawDeferred(c);  // a presenter that may draw at a poll
   m.Poll();
   return {!m.KeyBuffer().empty(), m.extended_keys_pushed()};
 }
-void AwaitInput(Console& c) { ConsoleSeam::Of(c).AwaitInput(); }
+void AwaitInput(Console& c) {
+  ConDrawDeferred(c);
+  ConsoleSeam::Of(c).AwaitInput();
+}
 
 }  // namespace seam

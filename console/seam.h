@@ -15,9 +15,14 @@ struct Console;
 
 namespace seam {
 
+// Each of these first draws what the program put off (console/screen.h), but for the file
+// services: INT 21h and FileMemory never show or change the screen.
+
 // Software interrupt n on the registers.
 void Interrupt(Console& c, uint8_t n, pc::Regs& r);
 pc::Memory& Memory(Console& c);
+// The memory, for the bytes and names the file services move through the transfer buffer.
+pc::Memory& FileMemory(Console& c);
 // The text buffer of the current video mode (80 x 25 cells of character and attribute).
 uint8_t* Text(Console& c);
 // The BIOS key buffer, oldest key first.
@@ -48,5 +53,7 @@ PolledKeys Poll(Console& c);
 pc::PollGate& Gate(Console& c);
 // Waits until input comes.
 void AwaitInput(Console& c);
+// Whether the presenter may show the screen at a printed moment.
+bool ScreenShownAsPrinted(Console& c);
 
 }  // namespace seam

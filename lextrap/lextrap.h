@@ -26,6 +26,7 @@ struct LextrapState {
   long LineNumber = 0;  // 32-bit, so that sources of any length keep their line numbers
   int ReportRow = 3;
   long MatchCount = 0;  // 32-bit, as LineNumber
+  long StatusLine = 0;  // the line the status shows once it is drawn
   std::string_view SourceLine;  // in the source file's buffer, until its next read
   std::string_view WorkLine;  // of SourceLine, or of scan.work
   ReservedWordSet words;

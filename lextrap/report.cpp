@@ -119,12 +119,33 @@ void StartReport(Console& c, LextrapState& s) {
   }
 }
 
-void ShowStatus(Console& c, LextrapState& s) {
-  if (s.OutputMode == kToStdout) return;  // the batch checker has no screen
+namespace {
+
+// The statements that draw the status: LOCATE, and PRINT with its two items, each item checked
+// for trapped keys as it goes and again as it is printed.
+constexpr int kStatusTrapChecks = 5;
+
+void DrawStatus(Console& c, long line) {
   ScreenChannel screen(c);
   ConLocate(c, 1, 1, 0);
   ConPrintItem(c, screen, "SEARCHING LINE ");
-  ConPrintNumber(c, screen, s.LineNumber);
+  ConPrintNumber(c, screen, line);
+}
+
+}  // namespace
+
+void ShowStatus(Console& c, LextrapState& s) {
+  if (s.OutputMode == kToStdout) return;  // the batch checker has no screen
+  if (ConScreenShownAsPrinted(c)) {
+    DrawStatus(c, s.LineNumber);
+    return;
+  }
+  // Nothing shows the screen before the program next uses it, and most lines report nothing:
+  // the status is drawn then, for the line being scanned at that moment. Its statements' key
+  // checks are made here, where they stand, so a trapped key stops the scan where it would.
+  for (int i = 0; i < kStatusTrapChecks; ++i) ConCheckTraps(c);
+  s.StatusLine = s.LineNumber;
+  ConDeferDraw(c, [](Console& con, void* state) { DrawStatus(con, static_cast<LextrapState*>(state)->StatusLine); }, &s);
 }
 
 void ReportFind(Console& c, LextrapState& s, const std::string& word) {
