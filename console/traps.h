@@ -27,6 +27,17 @@ inline void ConCheckTraps(Console& c, bool key_read = false) {
   }
   ConCheckArmedTraps(c);
 }
+// n checks in a row, as n console operations with nothing between them make.
+inline void ConCheckTrapsTimes(Console& c, int n) {
+  if (c.armed_key_traps == 0 || c.in_key_trap || c.statement_depth > 0) return;
+  pc::PollGate& g = *c.poll_gate;
+  if (n >= 0 && g.quiet >= uint64_t(n) && g.extended_keys == c.extended_keys_looked && !pc::g_stop_due) {
+    g.quiet -= uint64_t(n);
+    g.owed += uint64_t(n);
+    return;
+  }
+  for (int i = 0; i < n; ++i) ConCheckTraps(c);
+}
 
 // Thrown by ConRestart; the runner starts the program again from its first statement.
 struct ProgramRestart {};

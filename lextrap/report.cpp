@@ -143,7 +143,7 @@ void ShowStatus(Console& c, LextrapState& s) {
   // Nothing shows the screen before the program next uses it, and most lines report nothing:
   // the status is drawn then, for the line being scanned at that moment. Its statements' key
   // checks are made here, where they stand, so a trapped key stops the scan where it would.
-  for (int i = 0; i < kStatusTrapChecks; ++i) ConCheckTraps(c);
+  ConCheckTrapsTimes(c, kStatusTrapChecks);
   s.StatusLine = s.LineNumber;
   ConDeferDraw(c, [](Console& con, void* state) { DrawStatus(con, static_cast<LextrapState*>(state)->StatusLine); }, &s);
 }

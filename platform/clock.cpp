@@ -1,6 +1,7 @@
 // Real and virtual clocks.
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -41,6 +42,43 @@ class RealClock : public Clock {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// x + step, rounded as a double addition rounds it, n times over, for x >= 0 and step > 0;
+// the sums stop below limit: one that reaches it is wrap(sum). Within a binade every sum moves
+// x by the same multiple of its ulp, so the steps that stay there are taken at once; the
+// steps that leave it, and any step that falls halfway between two doubles, one at a time.
+template <typename Wrap>
+double AddTimes(double x, double step, uint64_t n, double limit, Wrap wrap) {
+  while (n != 0) {
+    if (x < step || x >= limit) {  // near zero the binades are narrow; past the limit, as it is
+      const double t = x + step;
+      x = t < limit ? t : wrap(t);
+      --n;
+      continue;
+    }
+    int e = 0;
+    std::frexp(x, &e);  // x in [2^(e-1), 2^e)
+    const double ulp = std::ldexp(1.0, e - 53);
+    const double top = std::min(std::ldexp(1.0, e), limit);
+    const double q = step / ulp;  // exact: a power of two apart
+    const double whole = std::nearbyint(q);
+    if (whole == 0) return x;  // each sum rounds back to x
+    uint64_t k = 0;
+    if (q - std::floor(q) != 0.5) {
+      const uint64_t room = uint64_t((top - x) / ulp);  // exact: both are multiples of ulp
+      k = std::min<uint64_t>(n, (room - 1) / uint64_t(whole));
+    }
+    if (k == 0) {
+      const double t = x + step;
+      x = t < limit ? t : wrap(t);
+      --n;
+      continue;
+    }
+    x += double(k) * whole * ulp;  // exact: a multiple of ulp below top
+    n -= k;
+  }
+  return x;
+}
+
 class VirtualClock : public Clock {
  public:
   double Now() override { return now_; }
@@ -53,14 +91,8 @@ class VirtualClock : public Clock {
   }
   void SleepTimes(double seconds, uint64_t times) override {
     if (!(seconds > 0)) return;
-    double elapsed = elapsed_, now = now_;
-    for (; times != 0; --times) {
-      elapsed += seconds;
-      const double t = now + seconds;
-      now = t < 86400.0 ? t : std::fmod(t, 86400.0);
-    }
-    elapsed_ = elapsed;
-    now_ = now;
+    elapsed_ = AddTimes(elapsed_, seconds, times, INFINITY, [](double t) { return t; });
+    now_ = AddTimes(now_, seconds, times, 86400.0, [](double t) { return std::fmod(t, 86400.0); });
   }
   bool IsVirtual() const override { return true; }
 

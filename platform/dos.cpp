@@ -100,6 +100,19 @@ void FillEntry(Memory& m, uint16_t s, uint16_t o, const DosEntry& e) {
 
 }  // namespace
 
+// AH=40h apart from the rest: the most frequent call, kept small.
+void Machine::Int21Write(Regs& r) {
+  const char* from = memory_.Piece(r.ds, r.dx, r.cx);
+  std::string wrapped;
+  if (!from) {
+    wrapped = memory_.Bytes(r.ds, r.dx, r.cx);
+    from = wrapped.data();
+  }
+  size_t put = 0;
+  if (int e = dos_->Write(r.bx, from, r.cx, put)) Fail(r, e);
+  else Succeed(r, uint16_t(put));
+}
+
 void Machine::Int21(Regs& r) {
   Memory& m = memory_;
   switch (r.ah()) {
@@ -165,18 +178,9 @@ void Machine::Int21(Regs& r) {
       r.set_carry(false);
       break;
     }
-    case 0x40: {  // write
-      const char* from = m.Piece(r.ds, r.dx, r.cx);
-      std::string wrapped;
-      if (!from) {
-        wrapped = m.Bytes(r.ds, r.dx, r.cx);
-        from = wrapped.data();
-      }
-      size_t put = 0;
-      if (int e = dos_->Write(r.bx, from, r.cx, put)) Fail(r, e);
-      else Succeed(r, uint16_t(put));
+    case 0x40:  // write
+      Int21Write(r);
       break;
-    }
     case 0x42: {  // move the file pointer
       int64_t offset = int32_t(uint32_t(r.cx) << 16 | r.dx);
       int64_t pos = 0;

@@ -55,7 +55,7 @@ void Machine::Interrupt(uint8_t n, Regs& r) {
     case 0x12: Int12(r); break;
     case 0x16: Int16(r); break;
     case 0x17: Int17(r); break;
-    case 0x21: Int21(r); break;
+    case 0x21: r.ah() == 0x40 ? Int21Write(r) : Int21(r); break;
     case 0x2F: Int2F(r); break;
     case 0x33: Int33(r); break;
     default: break;  // an interrupt nobody answers returns with the registers unchanged

@@ -170,6 +170,7 @@ class Machine {
   void Int16(Regs& r);
   void Int17(Regs& r);
   void Int21(Regs& r);
+  void Int21Write(Regs& r);
   void Int2F(Regs& r);
   void Int33(Regs& r);
 
