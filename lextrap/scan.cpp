@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LEXTRAP_WIDE_SCAN 1  // a 32-byte path for processors that have it
+#endif
 
 namespace {
 
@@ -19,7 +23,7 @@ constexpr ByteTable kSeparatorTable = [] {
   return t;
 }();
 
-constexpr std::array<unsigned char, 256> kUpperTable = [] {
+[[maybe_unused]] constexpr std::array<unsigned char, 256> kUpperTable = [] {
   std::array<unsigned char, 256> t{};
   for (int i = 0; i < 256; ++i) t[size_t(i)] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
   return t;
@@ -154,64 +158,181 @@ void CopyLine(char* to, const char* from, size_t n) {
   }
 }
 
+// What the bytes of a line are, bit i for byte i of up to 64: separators, double quotes, and the
+// places where a cut mark may start ("'", "R" and "D").
+struct Classes {
+  uint64_t seps = 0, quotes = 0, marks = 0;
+};
+
+// The classes of the first `bytes` (1 to 64) at p; the bits after them are left as they come.
+// The 64 bytes at p can be read.
+[[gnu::always_inline]] inline Classes ClassesOf(const char* p, size_t bytes) {
+  Classes c;
+#if defined(__SSE2__)
+  for (size_t k = 0; k < bytes; k += 16) {
+    const __m128i x = Load(p + k);
+    const __m128i quote_at = Is(x, '"'), apostrophe_at = Is(x, '\'');
+    c.marks |= uint64_t(Mask(_mm_or_si128(_mm_or_si128(Is(x, 'R'), Is(x, 'D')), apostrophe_at))) << k;
+    c.quotes |= uint64_t(Mask(quote_at)) << k;
+    c.seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << k;
+  }
+#else
+  for (size_t i = 0; i < bytes; ++i) {
+    const char ch = p[i];
+    c.seps |= uint64_t(Sep(static_cast<unsigned char>(ch))) << i;
+    c.quotes |= uint64_t(ch == '"') << i;
+    c.marks |= uint64_t(ch == '\'' || ch == 'R' || ch == 'D') << i;
+  }
+#endif
+  return c;
+}
+
+#if LEXTRAP_WIDE_SCAN
+// The same, 32 bytes at a time. Each byte gets a class byte from two tables, one looked up by its
+// low four bits and one by its high four bits, and-ed together: bits 0-3 are the separators (20h-2Fh
+// but for " ' * +; 3Ah-3Eh; "\"; "`"), bit 4 "R", bit 5 "D", bit 6 "'", bit 7 '"'.
+[[gnu::target("avx2"), gnu::always_inline]] inline Classes WideClasses(const char* p, size_t bytes) {
+  const __m256i by_low = _mm256_setr_epi8(0x09, 0x01, char(0x90), 0x01, 0x21, 0x01, 0x01, 0x40, 0x01, 0x01, 0x02, 0x02,
+                                          0x07, 0x03, 0x03, 0x01, 0x09, 0x01, char(0x90), 0x01, 0x21, 0x01, 0x01, 0x40,
+                                          0x01, 0x01, 0x02, 0x02, 0x07, 0x03, 0x03, 0x01);
+  const __m256i by_high = _mm256_setr_epi8(0, 0, char(0xC1), 0x02, 0x20, 0x14, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           char(0xC1), 0x02, 0x20, 0x14, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
+  Classes c;
+  for (size_t k = 0; k < bytes; k += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+    const __m256i low = _mm256_and_si256(x, nibble), high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+    const __m256i cls = _mm256_and_si256(_mm256_shuffle_epi8(by_low, low), _mm256_shuffle_epi8(by_high, high));
+    const __m256i no_sep = _mm256_cmpeq_epi8(_mm256_and_si256(cls, nibble), zero);
+    const __m256i no_mark = _mm256_cmpeq_epi8(_mm256_and_si256(cls, _mm256_set1_epi8(0x70)), zero);
+    c.seps |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_sep))) << k;
+    c.marks |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_mark))) << k;
+    c.quotes |= uint64_t(uint32_t(_mm256_movemask_epi8(cls))) << k;
+  }
+  return c;
+}
+
+[[gnu::target("avx2")]] Classes WideClassesOf(const char* p, size_t bytes) { return WideClasses(p, bytes); }
+#endif
+
+Classes ClassesOf(const char* p, size_t bytes, bool wide) {
+#if LEXTRAP_WIDE_SCAN
+  if (wide) return WideClassesOf(p, bytes);
+#else
+  (void)wide;
+#endif
+  return ClassesOf(p, bytes);
+}
+
 // Where the line of n bytes at p (zeros after it, then readable bytes) is cut: before its first
 // apostrophe, "REM" or "DATA", whichever comes first, or n. (None of them holds another's
 // characters, so the first of each in the whole line decides, as the cuts one after another do.)
 // quote: where the first double quote before the cut stands, or npos; quotes: bit i for a double
 // quote at i, and seps: bit i for a separator at i, for the first 64 places before the cut.
-size_t CutOf(const char* p, size_t n, size_t& quote, uint64_t& quotes, uint64_t& seps) {
+size_t CutOf(const char* p, size_t n, bool wide, size_t& quote, uint64_t& quotes, uint64_t& seps) {
   quote = std::string_view::npos;
   quotes = 0;
   seps = 0;
-  auto mark_at = [p](size_t i) {
-    const char ch = p[i];
-    return ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
-           (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A');
-  };
   size_t cut = n;
-#if defined(__SSE2__)
-  // Sixteen places at a time: those that may start a mark, then each of them checked.
-  for (size_t i = 0; i < n; i += 16) {
-    const __m128i x = Load(p + i);
-    const __m128i quote_at = Is(x, '"'), apostrophe_at = Is(x, '\'');
-    unsigned marks = Mask(_mm_or_si128(_mm_or_si128(Is(x, 'R'), Is(x, 'D')), apostrophe_at));
-    unsigned q = Mask(quote_at);
-    if (i < 64) seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << i;
-    if (n - i < 16) {  // the places after the line hold older bytes
-      const unsigned in_line = (1u << (n - i)) - 1;
-      marks &= in_line;
-      q &= in_line;
+  for (size_t at = 0; at < n; at += 64) {
+    const size_t left = n - at;
+    Classes c = ClassesOf(p + at, std::min<size_t>(left, 64), wide);
+    if (left < 64) {  // the places after the line hold older bytes
+      c.marks &= Below(left);
+      c.quotes &= Below(left);
     }
-    if (q != 0) {
-      if (quote == std::string_view::npos) quote = i + size_t(std::countr_zero(q));
-      if (i < 64) quotes |= uint64_t(q) << i;
+    if (at == 0) {
+      seps = c.seps;
+      quotes = c.quotes;
     }
-    for (; marks != 0; marks &= marks - 1) {
-      const size_t at = i + size_t(std::countr_zero(marks));
-      if (mark_at(at)) {
-        cut = at;
+    if (c.quotes != 0 && quote == std::string_view::npos) quote = at + size_t(std::countr_zero(c.quotes));
+    for (; c.marks != 0; c.marks &= c.marks - 1) {
+      const size_t i = at + size_t(std::countr_zero(c.marks));
+      const char ch = p[i];
+      if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+          (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
+        cut = i;
         goto found;
       }
     }
   }
 found:
-#else
-  for (size_t i = 0; i < n; ++i) {
-    if (mark_at(i)) {
-      cut = i;
-      break;
-    }
-    if (i < 64) seps |= uint64_t(Sep(static_cast<unsigned char>(p[i]))) << i;
-    if (p[i] == '"') {
-      if (quote == std::string_view::npos) quote = i;
-      if (i < 64) quotes |= uint64_t(1) << i;
-    }
-  }
-#endif
   if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
   quotes &= Below(cut);
   return cut;
 }
+
+// A line of n (up to 64) bytes copied to `to` (with room after it; `from` is not before it) and
+// cut; quotes and seps: the double quotes and separators before the cut (the separators from
+// there on may be set too). Short lines take this way, with neither loops nor calls.
+[[gnu::always_inline]] inline size_t CutShort(const char* to, size_t n, uint64_t marks, uint64_t& quotes) {
+  marks &= Below(n);
+  size_t cut = n;
+  for (; marks != 0; marks &= marks - 1) {
+    const size_t i = size_t(std::countr_zero(marks));
+    const char ch = to[i];
+    if (ch == '\'' || (ch == 'R' && to[i + 1] == 'E' && to[i + 2] == 'M') ||
+        (ch == 'D' && to[i + 1] == 'A' && to[i + 2] == 'T' && to[i + 3] == 'A')) {
+      cut = i;
+      break;
+    }
+  }
+  quotes &= Below(cut);
+  return cut;
+}
+
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 16) {  // in 16-byte pieces, all of them read before any is written
+    char head[16], tail[16], second[16], third[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    if (n > 32) {
+      std::memcpy(second, from + 16, 16);
+      std::memcpy(third, from + n - 32, 16);
+    }
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+    if (n > 32) {
+      std::memcpy(to + 16, second, 16);
+      std::memcpy(to + n - 32, third, 16);
+    }
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+  std::memset(to + n, 0, 4);  // no mark runs on past the line's end
+}
+
+size_t ShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps) {
+  CopyShort(to, from, n);
+  const Classes c = ClassesOf(to, n == 0 ? 1 : n);
+  quotes = c.quotes & Below(n);
+  seps = c.seps;
+  return CutShort(to, n, c.marks, quotes);
+}
+
+#if LEXTRAP_WIDE_SCAN
+[[gnu::target("avx2")]] size_t WideShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps) {
+  CopyShort(to, from, n);
+  const Classes c = WideClasses(to, n == 0 ? 1 : n);
+  quotes = c.quotes & Below(n);
+  seps = c.seps;
+  return CutShort(to, n, c.marks, quotes);
+}
+#endif
+
+uint64_t SeparatorBits(const unsigned char* p, size_t left, bool wide);
 
 const char* FindQuote(const char* from, const char* end) {
   return static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
@@ -221,19 +342,48 @@ const char* FindQuote(const char* from, const char* end) {
 
 std::string_view WorkLineView(LineScan& scan, std::string_view source) {
   const size_t n = source.size();
-  if (scan.work.size() < n + kSlack) {
+  if (n <= 64 && scan.work.size() >= 64 + kSlack) {
+    char* p = scan.work.data();
+    uint64_t quotes = 0, seps = 0;
+#if LEXTRAP_WIDE_SCAN
+    const size_t cut = scan.wide ? WideShortLine(p, source.data(), n, quotes, seps) : ShortLine(p, source.data(), n, quotes, seps);
+#else
+    const size_t cut = ShortLine(p, source.data(), n, quotes, seps);
+#endif
+    if (quotes == 0) {
+      scan.seps = seps;
+      scan.seps_size = cut;
+      return {p, cut};
+    }
+    // The string literals are taken out in place, the text after each closing quote moved up.
+    size_t out = size_t(std::countr_zero(quotes));
+    quotes &= quotes - 1;  // the first opening one
+    while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
+      const size_t close = size_t(std::countr_zero(quotes));
+      quotes &= quotes - 1;
+      const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
+      quotes &= quotes - 1;
+      std::memmove(p + out, p + close + 1, open - close - 1);
+      out += open - close - 1;
+    }
+    scan.seps = SeparatorBits(reinterpret_cast<const unsigned char*>(p), out, scan.wide);
+    scan.seps_size = out;
+    return {p, out};
+  }
+  if (scan.work.size() < std::max<size_t>(n, 64) + kSlack) {
     if (Within(scan.work, source.data(), n)) {
       const std::string copy(source);  // the room grows under it
       return WorkLineView(scan, copy);
     }
-    MakeRoom(scan.work, n);
+    MakeRoom(scan.work, std::max<size_t>(n, 64));
   }
+  if (n <= 64) return WorkLineView(scan, source);
   char* p = scan.work.data();
   CopyLine(p, source.data(), n);
   std::memset(p + n, 0, 4);  // no mark runs on past the line's end
   size_t quote = 0;
   uint64_t quotes = 0, seps = 0;
-  const size_t cut = CutOf(p, n, quote, quotes, seps);
+  const size_t cut = CutOf(p, n, scan.wide, quote, quotes, seps);
   if (quote == std::string_view::npos) {
     scan.seps = seps;
     scan.seps_size = cut <= 64 ? cut : SIZE_MAX;
@@ -284,7 +434,7 @@ void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* l
   for (size_t i = 0; i < len; ++i) up[i] = char(kUpperTable[tok[i]]);
   auto same = [&](const char* body) { return std::memcmp(up, body, sizeof up) == 0; };
 #endif
-  for (uint16_t at = lookup.slots[slot]; at != 0; at = lookup.slots[slot]) {
+  for (unsigned at = lookup.slots[slot]; at != 0; at = lookup.slots[slot]) {
     const WordLookup::Body& body = lookup.bodies[at - 1u];
     if (same(body.text)) {
       for (size_t k = body.first; k < size_t(body.first) + body.count; ++k) {
@@ -303,24 +453,19 @@ void MatchToken(LineScan& scan, const WordLookup& lookup, const unsigned char* l
 // Bit i: byte i of the `left` bytes at p (the first 64 of them) is a separator; the bits from left
 // on are set too, so that the line's end ends a token as a separator does. The 64 bytes at p can
 // be read.
-uint64_t SeparatorBits(const unsigned char* p, size_t left) {
-  uint64_t bits = 0;
-#if defined(__SSE2__)
-  const size_t chunks = left >= 64 ? 4 : (left + 15) / 16;
-  for (size_t k = 0; k < chunks; ++k) {
-    const __m128i x = Load(p + 16 * k);
-    bits |= uint64_t(Mask(Separators(x, Is(x, '"'), Is(x, '\'')))) << (16 * k);
-  }
-#else
-  for (size_t i = 0; i < std::min<size_t>(64, left); ++i) bits |= uint64_t(Sep(p[i])) << i;
-#endif
-  if (left < 64) bits |= ~uint64_t(0) << left;
-  return bits;
+uint64_t SeparatorBits(const unsigned char* p, size_t left, bool wide) {
+  if (left == 0) return ~uint64_t(0);
+  const uint64_t bits = ClassesOf(reinterpret_cast<const char*>(p), std::min<size_t>(left, 64), wide).seps;
+  return left < 64 ? bits | ~Below(left) : bits;
 }
 
 // The places where word starts in the n (up to 64) bytes at p, overlapping ones included; 16
 // bytes can be read from each place. head: the word's first 16 bytes, zeros after.
-uint64_t PlacesOf(const char* p, size_t n, std::string_view word, const char* head) {
+[[gnu::noinline]] bool SameAfter16(const char* p, std::string_view word) {
+  return std::memcmp(p + 16, word.data() + 16, word.size() - 16) == 0;
+}
+
+[[gnu::always_inline]] inline uint64_t PlacesOf(const char* p, size_t n, std::string_view word, const char* head) {
   const size_t len = word.size();
   if (len == 0 || len > n) return 0;
   uint64_t firsts = 0;
@@ -338,7 +483,7 @@ uint64_t PlacesOf(const char* p, size_t n, std::string_view word, const char* he
     const size_t at = size_t(std::countr_zero(firsts));
 #if defined(__SSE2__)
     if ((Mask(_mm_cmpeq_epi8(Load(p + at), h)) & all) != all) continue;
-    if (len > 16 && std::memcmp(p + at + 16, word.data() + 16, len - 16) != 0) continue;
+    if (len > 16 && !SameAfter16(p + at, word)) continue;
 #else
     (void)head;
     if (std::memcmp(p + at, word.data(), len) != 0) continue;
@@ -413,6 +558,18 @@ namespace {
   }
 }
 
+// The line where the slack follows it: where it stands, or copied into scan.work.
+[[gnu::noinline]] std::string_view Readable(LineScan& scan, std::string_view work) {
+  const size_t size = work.size();
+  if (Within(scan.work, work.data(), size + kSlack)) return work;
+  const std::string copy(Within(scan.work, work.data(), size) ? work : std::string_view());
+  const char* from = copy.empty() ? work.data() : copy.data();
+  MakeRoom(scan.work, size);
+  if (size != 0) std::memmove(scan.work.data(), from, size);
+  scan.seps_size = SIZE_MAX;
+  return {scan.work.data(), size};
+}
+
 }  // namespace
 
 void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view work, bool first_only,
@@ -420,13 +577,12 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   finds.clear();
   const WordLookup& lookup = set.lookup;
   const size_t size = work.size();
-  if (!Within(scan.work, work.data(), size + kSlack)) {  // copied where the slack follows it
-    const std::string copy(Within(scan.work, work.data(), size) ? work : std::string_view());
-    const char* from = copy.empty() ? work.data() : copy.data();
-    MakeRoom(scan.work, size);
-    if (size != 0) std::memmove(scan.work.data(), from, size);
-    work = std::string_view(scan.work.data(), size);
-    scan.seps_size = SIZE_MAX;
+  uint64_t first_sep;  // the separator bits of the first 64 bytes
+  if (size == scan.seps_size && work.data() == scan.work.data()) {  // the WorkLine just made
+    first_sep = scan.seps | ~Below(size);
+  } else {
+    work = Readable(scan, work);
+    first_sep = SeparatorBits(reinterpret_cast<const unsigned char*>(work.data()), size, scan.wide);
   }
   const auto* line = reinterpret_cast<const unsigned char*>(work.data());
   const auto* end = line + size;
@@ -437,8 +593,6 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
     if (lookup.slots[slot] != 0) MatchToken(scan, lookup, line, end, line + from, line + to, slot);
   };
   // The tokens: runs of bytes that are no separators.
-  const bool known = size == scan.seps_size && work.data() == scan.work.data();
-  const uint64_t first_sep = known ? scan.seps | ~Below(size) : SeparatorBits(line, size);  // of the first 64 bytes
   if (size <= 64) {
     const uint64_t others = ~first_sep;
     uint64_t starts = others & ~(others << 1);
@@ -453,7 +607,7 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   } else {  // 64 bytes at a time
     size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
     for (size_t at = 0; at < size; at += 64) {
-      const uint64_t sep = at == 0 ? first_sep : SeparatorBits(line + at, size - at);
+      const uint64_t sep = at == 0 ? first_sep : SeparatorBits(line + at, size - at, scan.wide);
       uint64_t others = ~sep;
       if (running != SIZE_MAX) {
         if (sep == 0) continue;  // it runs on through this chunk too
@@ -480,4 +634,12 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   uint64_t any = 0;
   for (uint64_t bits : scan.matched) any |= bits;
   if (any != 0) FindsOfMatched(scan, set, work, first_sep, first_only, finds);
+}
+
+bool WideScanAvailable() {
+#if LEXTRAP_WIDE_SCAN
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
 }

@@ -35,6 +35,9 @@ bool StandsAlone(std::string_view line, size_t pos, size_t len);
 // stands on its own is a find. With first_only (the screen) the first find ends the check.
 int CountFinds(std::string_view work, std::string_view upper, std::string_view word, bool first_only);
 
+// Whether this processor has what the 32-byte path of the scan needs.
+bool WideScanAvailable();
+
 // The scan of one line at a time, with what it reuses from line to line.
 struct LineScan {
   std::string work;   // the WorkLine (a copy of the line, cut in place), with readable bytes after it
@@ -44,6 +47,7 @@ struct LineScan {
   // cut from the line as it stands (seps_size is its length; SIZE_MAX for none).
   uint64_t seps = 0;
   size_t seps_size = SIZE_MAX;
+  bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it
 };
 
 // The WorkLine of a source line (as WorkLineOf gives it): a view of scan.work. It stays valid

@@ -126,7 +126,7 @@ void MakeWordLookup(ReservedWordSet& set) {
       const auto* text = reinterpret_cast<const unsigned char*>(b.text);
       size_t slot = BodyHash(text, plain[k].body.size()) & (WordLookup::kSlots - 1);
       while (lookup.slots[slot] != 0) slot = (slot + 1) & (WordLookup::kSlots - 1);
-      lookup.slots[slot] = uint16_t(lookup.bodies.size());
+      lookup.slots[slot] = uint8_t(lookup.bodies.size());  // at most kMaxReservedWords
     }
     ++lookup.bodies.back().count;
     lookup.entries.push_back(plain[k].entry);

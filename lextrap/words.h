@@ -1,5 +1,6 @@
 // Reserved-word tables: the four built-in word lists and the dialect answer that picks one.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -51,26 +52,32 @@ struct WordLookup {
   // A hash table of the bodies: slot BodyHash(token) & (kSlots - 1), then the slots after it
   // until an empty one, hold 1 + the index of each body the token may be. Most tokens that are
   // no body find an empty slot at once.
-  static constexpr size_t kSlots = 1024;
-  std::array<uint16_t, kSlots> slots{};
+  static constexpr size_t kSlots = 4096;
+  std::array<uint8_t, kSlots> slots{};
   bool singles = false;      // some body is one character long
   // For each word (by its index): its first 16 characters, zeros after.
   std::array<std::array<char, 16>, kMaxReservedWords + 1> heads{};
   std::vector<int> unusual;  // words checked on every line
 };
 
+// For BodyHash: the first len bytes of 8 (all 8 from 8 on), without the case bit of letters.
+constexpr std::array<uint64_t, kMaxWordBody + 1> kBodyHashMasks = [] {
+  std::array<uint64_t, kMaxWordBody + 1> t{};
+  for (size_t len = 0; len <= size_t(kMaxWordBody); ++len) {
+    uint64_t m = 0;
+    for (size_t i = 0; i < std::min<size_t>(len, 8); ++i)
+      m |= uint64_t(0xDF) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
+    t[len] = m;
+  }
+  return t;
+}();
+
 // The hash of the len (1 to kMaxWordBody) characters at p, the same for either case of their
 // letters; the 8 bytes at p can be read.
 inline uint64_t BodyHash(const unsigned char* p, size_t len) {
-  uint64_t v = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
-  }
-  if (len < 8) v &= (uint64_t(1) << (8 * len)) - 1;
-  v &= 0xDFDFDFDFDFDFDFDFull;  // without the case bit
-  return ((v ^ len) * 0x9E3779B97F4A7C15ull) >> 40;
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return (((v & kBodyHashMasks[len]) ^ len) * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
 // The words of the chosen list, as the scan checks them.

@@ -51,11 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(finds == want, std::to_string(finds.size()) + " finds, " + std::to_string(want.size()) + " by word");
 
   // The quick WorkLine, and the scan of it where it stands; the same scan state serves the next
-  // line.
-  const std::string_view view = WorkLineView(scan, std::string_view(source_copy.get(), source.size()));
-  FUZZ_CHECK(view == work, std::string(view));
-  std::vector<int> again;
-  ScanWorkLine(scan, set, view, first_only, again);
-  FUZZ_CHECK(again == finds, "a scan state carried over");
+  // line. Both paths of the processor, where it has the wide one.
+  for (bool wide : {scan.wide, false}) {
+    scan.wide = wide;
+    const std::string_view view = WorkLineView(scan, std::string_view(source_copy.get(), source.size()));
+    FUZZ_CHECK(view == work, std::string(view));
+    std::vector<int> again;
+    ScanWorkLine(scan, set, view, first_only, again);
+    FUZZ_CHECK(again == finds, wide ? "the wide path" : "a scan state carried over");
+  }
   return 0;
 }
