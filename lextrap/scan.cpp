@@ -161,7 +161,7 @@ void CopyLine(char* to, const char* from, size_t n) {
 // What the bytes of a line are, bit i for byte i of up to 64: separators, double quotes, and the
 // places where a cut mark may start ("'", "R" and "D").
 struct Classes {
-  uint64_t seps = 0, quotes = 0, marks = 0;
+  uint64_t seps = 0, quotes = 0, marks = 0, digits = 0;
 };
 
 // The classes of the first `bytes` (1 to 64) at p; the bits after them are left as they come.
@@ -175,11 +175,13 @@ struct Classes {
     c.marks |= uint64_t(Mask(_mm_or_si128(_mm_or_si128(Is(x, 'R'), Is(x, 'D')), apostrophe_at))) << k;
     c.quotes |= uint64_t(Mask(quote_at)) << k;
     c.seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << k;
+    c.digits |= uint64_t(Mask(InRange(x, '0', 10))) << k;
   }
 #else
   for (size_t i = 0; i < bytes; ++i) {
     const char ch = p[i];
     c.seps |= uint64_t(Sep(static_cast<unsigned char>(ch))) << i;
+    c.digits |= uint64_t(ch >= '0' && ch <= '9') << i;
     c.quotes |= uint64_t(ch == '"') << i;
     c.marks |= uint64_t(ch == '\'' || ch == 'R' || ch == 'D') << i;
   }
@@ -208,6 +210,8 @@ struct Classes {
     c.seps |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_sep))) << k;
     c.marks |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_mark))) << k;
     c.quotes |= uint64_t(uint32_t(_mm256_movemask_epi8(cls))) << k;
+    const __m256i digit = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0x80 + 10)), _mm256_add_epi8(x, _mm256_set1_epi8(char(0x80 - '0'))));
+    c.digits |= uint64_t(uint32_t(_mm256_movemask_epi8(digit))) << k;
   }
   return c;
 }
@@ -314,20 +318,23 @@ found:
   std::memset(to + n, 0, 4);  // no mark runs on past the line's end
 }
 
-size_t ShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps) {
+size_t ShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps, uint64_t& digits) {
   CopyShort(to, from, n);
   const Classes c = ClassesOf(to, n == 0 ? 1 : n);
   quotes = c.quotes & Below(n);
   seps = c.seps;
+  digits = c.digits;
   return CutShort(to, n, c.marks, quotes);
 }
 
 #if LEXTRAP_WIDE_SCAN
-[[gnu::target("avx2")]] size_t WideShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps) {
+[[gnu::target("avx2")]] size_t WideShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps,
+                                             uint64_t& digits) {
   CopyShort(to, from, n);
   const Classes c = WideClasses(to, n == 0 ? 1 : n);
   quotes = c.quotes & Below(n);
   seps = c.seps;
+  digits = c.digits;
   return CutShort(to, n, c.marks, quotes);
 }
 #endif
@@ -344,29 +351,39 @@ std::string_view WorkLineView(LineScan& scan, std::string_view source) {
   const size_t n = source.size();
   if (n <= 64 && scan.work.size() >= 64 + kSlack) {
     char* p = scan.work.data();
-    uint64_t quotes = 0, seps = 0;
+    uint64_t quotes = 0, seps = 0, digits = 0;
 #if LEXTRAP_WIDE_SCAN
-    const size_t cut = scan.wide ? WideShortLine(p, source.data(), n, quotes, seps) : ShortLine(p, source.data(), n, quotes, seps);
+    const size_t cut = scan.wide ? WideShortLine(p, source.data(), n, quotes, seps, digits)
+                                 : ShortLine(p, source.data(), n, quotes, seps, digits);
 #else
-    const size_t cut = ShortLine(p, source.data(), n, quotes, seps);
+    const size_t cut = ShortLine(p, source.data(), n, quotes, seps, digits);
 #endif
     if (quotes == 0) {
       scan.seps = seps;
+      scan.digits = digits;
       scan.seps_size = cut;
       return {p, cut};
     }
-    // The string literals are taken out in place, the text after each closing quote moved up.
+    // The string literals are taken out in place, the text after each closing quote moved up
+    // with its separator bits.
     size_t out = size_t(std::countr_zero(quotes));
+    uint64_t kept = seps & Below(out), kept_digits = digits & Below(out);
     quotes &= quotes - 1;  // the first opening one
     while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
       const size_t close = size_t(std::countr_zero(quotes));
       quotes &= quotes - 1;
       const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
       quotes &= quotes - 1;
-      std::memmove(p + out, p + close + 1, open - close - 1);
-      out += open - close - 1;
+      const size_t len = open - close - 1;
+      if (len != 0) {
+        std::memmove(p + out, p + close + 1, len);
+        kept |= (seps >> (close + 1) & Below(len)) << out;
+        kept_digits |= (digits >> (close + 1) & Below(len)) << out;
+        out += len;
+      }
     }
-    scan.seps = SeparatorBits(reinterpret_cast<const unsigned char*>(p), out, scan.wide);
+    scan.seps = kept;
+    scan.digits = kept_digits;
     scan.seps_size = out;
     return {p, out};
   }
@@ -577,12 +594,15 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   finds.clear();
   const WordLookup& lookup = set.lookup;
   const size_t size = work.size();
-  uint64_t first_sep;  // the separator bits of the first 64 bytes
+  uint64_t first_sep, digits;  // the separators and digits of the first 64 bytes
   if (size == scan.seps_size && work.data() == scan.work.data()) {  // the WorkLine just made
     first_sep = scan.seps | ~Below(size);
+    digits = scan.digits;
   } else {
     work = Readable(scan, work);
-    first_sep = SeparatorBits(reinterpret_cast<const unsigned char*>(work.data()), size, scan.wide);
+    const Classes c = ClassesOf(work.data(), std::clamp<size_t>(size, 1, 64), scan.wide);
+    first_sep = c.seps | ~Below(size);
+    digits = c.digits;
   }
   const auto* line = reinterpret_cast<const unsigned char*>(work.data());
   const auto* end = line + size;
@@ -593,21 +613,19 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
     if (lookup.slots[slot] != 0) MatchToken(scan, lookup, line, end, line + from, line + to, slot);
   };
   // The tokens: runs of bytes that are no separators.
-  if (size <= 64) {
+  if (size < 64) {  // one piece, a separator bit at its end
     const uint64_t others = ~first_sep;
     uint64_t starts = others & ~(others << 1);
-    uint64_t ends = others & (first_sep >> 1 | uint64_t(1) << 63);
-    if (!lookup.singles) {  // one-character tokens are no word
-      const uint64_t single = starts & ends;
-      starts ^= single;
-      ends ^= single;
+    if (!lookup.singles) starts &= ~(first_sep >> 1);  // one-character tokens are no word
+    if (!lookup.digit_starts) starts &= ~digits;        // nor are numbers
+    for (; starts != 0; starts &= starts - 1) {
+      const size_t start = size_t(std::countr_zero(starts));
+      token(start, start + size_t(std::countr_zero(first_sep >> start)));
     }
-    for (; starts != 0; starts &= starts - 1, ends &= ends - 1)
-      token(size_t(std::countr_zero(starts)), size_t(std::countr_zero(ends)) + 1);
   } else {  // 64 bytes at a time
     size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
     for (size_t at = 0; at < size; at += 64) {
-      const uint64_t sep = at == 0 ? first_sep : SeparatorBits(line + at, size - at, scan.wide);
+      const uint64_t sep = SeparatorBits(line + at, size - at, scan.wide);
       uint64_t others = ~sep;
       if (running != SIZE_MAX) {
         if (sep == 0) continue;  // it runs on through this chunk too

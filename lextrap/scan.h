@@ -43,9 +43,9 @@ struct LineScan {
   std::string work;   // the WorkLine (a copy of the line, cut in place), with readable bytes after it
   std::string upper;  // the WorkLine upper-cased, made when a word's body stands in it
   std::array<uint64_t, (kMaxReservedWords + 1 + 63) / 64> matched{};  // words whose body stands
-  // The separator bits of the WorkLine last made, when it is no longer than 64 bytes and was
-  // cut from the line as it stands (seps_size is its length; SIZE_MAX for none).
-  uint64_t seps = 0;
+  // The separator and digit bits of the WorkLine last made, when it is no longer than 64 bytes
+  // (seps_size is its length; SIZE_MAX for none).
+  uint64_t seps = 0, digits = 0;
   size_t seps_size = SIZE_MAX;
   bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it
 };

@@ -123,6 +123,7 @@ void MakeWordLookup(ReservedWordSet& set) {
       b.first = uint16_t(k);
       lookup.bodies.push_back(b);
       if (plain[k].body.size() == 1) lookup.singles = true;
+      if (plain[k].body[0] >= '0' && plain[k].body[0] <= '9') lookup.digit_starts = true;
       const auto* text = reinterpret_cast<const unsigned char*>(b.text);
       size_t slot = BodyHash(text, plain[k].body.size()) & (WordLookup::kSlots - 1);
       while (lookup.slots[slot] != 0) slot = (slot + 1) & (WordLookup::kSlots - 1);

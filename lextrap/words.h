@@ -54,7 +54,8 @@ struct WordLookup {
   // no body find an empty slot at once.
   static constexpr size_t kSlots = 4096;
   std::array<uint8_t, kSlots> slots{};
-  bool singles = false;      // some body is one character long
+  bool singles = false;       // some body is one character long
+  bool digit_starts = false;  // some body begins with a digit
   // For each word (by its index): its first 16 characters, zeros after.
   std::array<std::array<char, 16>, kMaxReservedWords + 1> heads{};
   std::vector<int> unusual;  // words checked on every line
