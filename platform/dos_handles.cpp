@@ -64,6 +64,17 @@ int64_t CoarseNs() {
 }  // namespace
 
 int DosHandles::Write(uint16_t handle, const char* bytes, size_t count, size_t& put) {
+  if (handle == pending_handle_ && !pending_.empty()) {  // more for the handle held now: it was checked
+    pending_.append(bytes, count);
+    put = count;
+    if (pending_.size() < kHoldBytes && CoarseNs() - pending_since_ns_ < kHoldNs) return 0;
+    FlushAll();
+    if (auto f = failed_.find(handle); f != failed_.end()) {
+      put = 0;
+      return f->second == doserr::kDiskFull ? 0 : f->second;
+    }
+    return 0;
+  }
   put = 0;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return doserr::kInvalidHandle;
