@@ -5,9 +5,12 @@
 #include <emmintrin.h>
 #endif
 
+#include <time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "console/machine_access.h"
 #include "console/seam.h"
@@ -62,6 +65,17 @@ constexpr uint16_t kTransferBytes = 0xF000;
 // INT 21h: every way of the files layer to DOS goes through it.
 void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
 
+// Writes gather up to this many bytes, or for this long, before they go to DOS in one call.
+constexpr size_t kGatherBytes = 16 * 1024;
+constexpr int64_t kGatherNs = 50'000'000;
+
+// Milliseconds matter here, not nanoseconds: the coarse clock costs least.
+int64_t CoarseNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 }  // namespace
 
 // The first CR, LF or 1Ah in [from, end), or end.
@@ -94,6 +108,9 @@ struct ConFile {
   std::string line;    // a line read across the end of buffer
   static constexpr size_t kUnknown = SIZE_MAX;
   size_t next_stop = kUnknown;  // the first CR, LF or 1Ah in buffer from where it was looked for
+  std::string gathered;         // bytes written, not yet handed to DOS
+  int64_t gathered_since = 0;   // when the first of them was written (monotonic)
+  int write_error = 0;          // the DOS error of gathered bytes that could not be written
 
   ~ConFile() {
     try {
@@ -101,15 +118,41 @@ struct ConFile {
     } catch (...) {  // a file still open when its console goes: closed as well as it can be
     }
   }
+  // Hands the gathered bytes to DOS; a failure is kept in write_error.
+  void Forward() {
+    ConsoleFiles& files = *console.files;
+    if (files.gathering == this) files.gathering = nullptr;
+    if (gathered.empty()) return;
+    pc::Memory& mem = seam::FileMemory(console);
+    for (size_t done = 0; done < gathered.size();) {
+      const size_t count = std::min<size_t>(gathered.size() - done, kTransferBytes);
+      std::memcpy(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), gathered.data() + done, count);
+      pc::Regs r;
+      r.ax = 0x4000;
+      r.bx = handle;
+      r.cx = uint16_t(count);
+      r.ds = pc::seg::kConsoleTransfer;
+      r.dx = 0;
+      Dos(console, r);
+      if (r.carry() || r.ax < count) {
+        if (!write_error) write_error = r.carry() ? r.ax : pc::doserr::kDiskFull;
+        break;
+      }
+      done += count;
+    }
+    gathered.clear();
+  }
   // Closes the handle: 0, or the DOS error of a write that could not be completed.
   int Close() {
     if (!open) return 0;
+    Forward();
     open = false;
     pc::Regs r;
     r.ax = 0x3E00;
     r.bx = handle;
     Dos(console, r);
-    return r.carry() ? r.ax : 0;
+    const int e = std::exchange(write_error, 0);
+    return e ? e : r.carry() ? r.ax : 0;
   }
   // The next byte, or -1 at the end of the file; it stays unread.
   int Peek() {
@@ -349,25 +392,24 @@ int ConEof(Console& c, int n) {
   return b < 0 || b == kEndOfText ? -1 : 0;
 }
 
+void ConForwardWrites(Console& c) {
+  if (c.files && c.files->gathering) c.files->gathering->Forward();
+}
+
 void ConFileWrite(Console& c, int n, std::string_view bytes) {
   ConFile& f = OpenFile(c, n);
   if (f.mode == 'I') ConRaise(err::kBadFileMode);
   if (bytes.empty()) return;
-  pc::Memory& mem = seam::FileMemory(c);
-  for (size_t done = 0; done < bytes.size();) {
-    const size_t count = std::min<size_t>(bytes.size() - done, kTransferBytes);
-    std::memcpy(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), bytes.data() + done, count);
-    pc::Regs r;
-    r.ax = 0x4000;
-    r.bx = f.handle;
-    r.cx = uint16_t(count);
-    r.ds = pc::seg::kConsoleTransfer;
-    r.dx = 0;
-    Dos(c, r);
-    if (r.carry()) ConRaise(RunTimeError(r.ax));
-    if (r.ax < count) ConRaise(err::kDiskFull);
-    done += count;
-  }
+  ConsoleFiles& files = *c.files;
+  if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
+  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
+  const int64_t now = CoarseNs();
+  if (f.gathered.empty()) f.gathered_since = now;
+  f.gathered.append(bytes);
+  files.gathering = &f;
+  if (f.gathered.size() < kGatherBytes && now - f.gathered_since < kGatherNs) return;
+  f.Forward();
+  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
 }
 
 PrintChannel& ConFileChannel(Console& c, int n) {

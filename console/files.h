@@ -19,7 +19,13 @@ struct ConsoleFiles {
   ~ConsoleFiles();
   std::array<std::unique_ptr<ConFile>, 256> open;  // by file number
   std::unique_ptr<ConPrinterPort> printer;
+  ConFile* gathering = nullptr;  // the file whose written bytes wait to go to DOS, if any
 };
+// Hands the bytes a file's writes gathered to DOS. The console does it before every other use
+// of the machine but the screen (console/seam.cpp), so DOS always sees every byte written
+// before anything else happens; a write that then fails is reported by the file's next write
+// or its close.
+void ConForwardWrites(Console& c);
 // The run's files state, made on first use.
 ConsoleFiles& ConFiles(Console& c);
 

@@ -2,6 +2,7 @@
 #include "console/seam.h"
 
 #include "console/console.h"
+#include "console/files.h"
 #include "console/screen.h"
 #include "platform/machine.h"
 
@@ -13,6 +14,7 @@ namespace seam {
 
 void Interrupt(Console& c, uint8_t n, pc::Regs& r) {
   if (n != 0x21) ConDrawDeferred(c);
+  ConForwardWrites(c);
   ConsoleSeam::Of(c).Interrupt(n, r);
 }
 pc::Memory& Memory(Console& c) {
@@ -26,16 +28,19 @@ uint8_t* Text(Console& c) {
 }
 std::deque<pc::BiosKey>& KeyBuffer(Console& c) {
   ConDrawDeferred(c);
+  ConForwardWrites(c);
   return ConsoleSeam::Of(c).KeyBuffer();
 }
 uint32_t Ticks(Console& c) { return ConsoleSeam::Of(c).Ticks(); }
 double Seconds(Console& c) { return ConsoleSeam::Of(c).Seconds(); }
 void Sleep(Console& c, double seconds) {
   ConDrawDeferred(c);
+  ConForwardWrites(c);
   ConsoleSeam::Of(c).Sleep(seconds);
 }
 void Beep(Console& c) {
   ConDrawDeferred(c);
+  ConForwardWrites(c);
   ConsoleSeam::Of(c).Beep();
 }
 void PrintedText(Console& c, std::string_view bytes) {
@@ -61,6 +66,7 @@ PolledKeys Poll(Console& c) {
 }
 void AwaitInput(Console& c) {
   ConDrawDeferred(c);
+  ConForwardWrites(c);
   ConsoleSeam::Of(c).AwaitInput();
 }
 

@@ -16,7 +16,8 @@ struct Console;
 namespace seam {
 
 // Each of these first draws what the program put off (console/screen.h), but for the file
-// services: INT 21h and FileMemory never show or change the screen.
+// services: INT 21h and FileMemory never show or change the screen. Interrupts, the key buffer,
+// sleeps, beeps and waits first hand DOS the bytes the files gathered (console/files.h).
 
 // Software interrupt n on the registers.
 void Interrupt(Console& c, uint8_t n, pc::Regs& r);
