@@ -3,6 +3,9 @@
 #include "console/keys.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "console/channel.h"
 #include "console/machine_access.h"
@@ -137,6 +140,32 @@ TEST(ConOpen, OutputReplacesAndAppendAppends) {
   ConOpen(c, "new.log", "A", 3);  // append makes a missing file
   ConClose(c, 3);
   EXPECT_TRUE(std::filesystem::exists(r.tree.Path("new.log")));
+}
+
+// Written bytes wait in the console, then in DOS; when the host refuses them at last, the
+// file's close says so with a run-time error, and what the host took stays.
+TEST(ConOpen, AWriteTheHostRefusesLaterIsReportedByTheClose) {
+  FilesRig r;
+  Console& c = r.c();
+  ConOpen(c, "LIMITED.TXT", "O", 1);
+  ConFileWrite(c, 1, "0123456789abcdef");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 8;
+  setrlimit(RLIMIT_FSIZE, &small);
+  ConKeyWaiting(c);  // the program waits: the bytes go to the host, which takes 8
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+  ConFileWrite(c, 1, "x");
+  try {
+    ConClose(c, 1);
+    ADD_FAILURE() << "the close did not report the refused bytes";
+  } catch (const ConError& e) {
+    EXPECT_EQ(e.number(), err::kDeviceIoError);
+  }
+  EXPECT_EQ(r.tree.Read("LIMITED.TXT"), "01234567");
 }
 
 TEST(ConOpen, FilesAreClosedAtTheEndOfTheRun) {
