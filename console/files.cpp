@@ -8,9 +8,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "console/machine_access.h"
 #include "console/seam.h"
@@ -78,19 +80,25 @@ int64_t CoarseNs() {
 
 }  // namespace
 
-// The first CR, LF or 1Ah in [from, end), or end.
-const char* LineEndIn(const char* from, const char* end) {
+// Marks the CRs, LFs and 1Ahs of bytes[0, n) in ends, a bit a byte, 64 to a word.
+void MarkLineEnds(const char* bytes, size_t n, std::vector<uint64_t>& ends) {
+  ends.assign(n / 64 + 1, 0);
+  size_t i = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
-  for (; end - from >= 16; from += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
-    if (const int mask = _mm_movemask_epi8(hit)) return from + std::countr_zero(unsigned(mask));
+  for (; i + 64 <= n; i += 64) {
+    uint64_t word = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * k));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
+      word |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    ends[i / 64] = word;
   }
 #endif
-  for (; from < end; ++from)
-    if (*from == '\r' || *from == '\n' || *from == '\x1A') return from;
-  return end;
+  for (; i < n; ++i)
+    if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\x1A') ends[i / 64] |= uint64_t(1) << (i % 64);
 }
 
 // One open numbered file.
@@ -106,8 +114,8 @@ struct ConFile {
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
   std::string line;    // a line read across the end of buffer
-  static constexpr size_t kUnknown = SIZE_MAX;
-  size_t next_stop = kUnknown;  // the first CR, LF or 1Ah in buffer from where it was looked for
+  std::vector<uint64_t> ends;  // the CRs, LFs and 1Ahs of buffer, a bit a byte (MarkLineEnds)
+  bool ends_marked = false;
   std::string gathered;         // bytes written, not yet handed to DOS
   int64_t gathered_since = 0;   // when the first of them was written (monotonic)
   int write_error = 0;          // the DOS error of gathered bytes that could not be written
@@ -174,17 +182,22 @@ struct ConFile {
     buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
                   r.ax);
     host_end = r.ax == 0;
-    next_stop = kUnknown;
+    ends_marked = false;
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or buffer.size().
-  // The stop found last holds while pos has not passed it, so a line read in pieces is
-  // searched once.
+  // The line ends of a buffer are marked once, the first time a line is looked for in it.
   size_t LineStop() {
-    if (next_stop == kUnknown || next_stop < pos) {
-      const char* p = buffer.data();
-      next_stop = size_t(LineEndIn(p + pos, p + buffer.size()) - p);
+    if (!ends_marked) {
+      MarkLineEnds(buffer.data(), buffer.size(), ends);
+      ends_marked = true;
     }
-    return next_stop;
+    size_t word = pos / 64;
+    uint64_t bits = ends[word] & (~uint64_t(0) << (pos % 64));
+    while (bits == 0) {
+      if (++word == ends.size()) return buffer.size();
+      bits = ends[word];
+    }
+    return std::min(word * 64 + size_t(std::countr_zero(bits)), buffer.size());
   }
 };
 
