@@ -266,25 +266,6 @@ found:
   return cut;
 }
 
-// A line of n (up to 64) bytes copied to `to` (with room after it; `from` is not before it) and
-// cut; quotes and seps: the double quotes and separators before the cut (the separators from
-// there on may be set too). Short lines take this way, with neither loops nor calls.
-[[gnu::always_inline]] inline size_t CutShort(const char* to, size_t n, uint64_t marks, uint64_t& quotes) {
-  marks &= Below(n);
-  size_t cut = n;
-  for (; marks != 0; marks &= marks - 1) {
-    const size_t i = size_t(std::countr_zero(marks));
-    const char ch = to[i];
-    if (ch == '\'' || (ch == 'R' && to[i + 1] == 'E' && to[i + 2] == 'M') ||
-        (ch == 'D' && to[i + 1] == 'A' && to[i + 2] == 'T' && to[i + 3] == 'A')) {
-      cut = i;
-      break;
-    }
-  }
-  quotes &= Below(cut);
-  return cut;
-}
-
 [[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
   if (n >= 16) {  // in 16-byte pieces, all of them read before any is written
     char head[16], tail[16], second[16], third[16];
@@ -318,27 +299,6 @@ found:
   std::memset(to + n, 0, 4);  // no mark runs on past the line's end
 }
 
-size_t ShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps, uint64_t& digits) {
-  CopyShort(to, from, n);
-  const Classes c = ClassesOf(to, n == 0 ? 1 : n);
-  quotes = c.quotes & Below(n);
-  seps = c.seps;
-  digits = c.digits;
-  return CutShort(to, n, c.marks, quotes);
-}
-
-#if LEXTRAP_WIDE_SCAN
-[[gnu::target("avx2")]] size_t WideShortLine(char* to, const char* from, size_t n, uint64_t& quotes, uint64_t& seps,
-                                             uint64_t& digits) {
-  CopyShort(to, from, n);
-  const Classes c = WideClasses(to, n == 0 ? 1 : n);
-  quotes = c.quotes & Below(n);
-  seps = c.seps;
-  digits = c.digits;
-  return CutShort(to, n, c.marks, quotes);
-}
-#endif
-
 uint64_t SeparatorBits(const unsigned char* p, size_t left, bool wide);
 
 const char* FindQuote(const char* from, const char* end) {
@@ -347,46 +307,78 @@ const char* FindQuote(const char* from, const char* end) {
 
 }  // namespace
 
-std::string_view WorkLineView(LineScan& scan, std::string_view source) {
-  const size_t n = source.size();
-  if (n <= 64 && scan.work.size() >= 64 + kSlack) {
-    char* p = scan.work.data();
-    uint64_t quotes = 0, seps = 0, digits = 0;
-#if LEXTRAP_WIDE_SCAN
-    const size_t cut = scan.wide ? WideShortLine(p, source.data(), n, quotes, seps, digits)
-                                 : ShortLine(p, source.data(), n, quotes, seps, digits);
-#else
-    const size_t cut = ShortLine(p, source.data(), n, quotes, seps, digits);
-#endif
-    if (quotes == 0) {
-      scan.seps = seps;
-      scan.digits = digits;
-      scan.seps_size = cut;
-      return {p, cut};
+namespace {
+
+// The end of a short line's way (n up to 64, the bits of its classes after n as they come): the
+// cut found among the marks, the string literals taken out in place (the text after each closing
+// quote moved up with its separator and digit bits), and those bits kept for ScanWorkLine.
+[[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, char* p, size_t n, uint64_t marks,
+                                                           uint64_t quotes, uint64_t seps, uint64_t digits) {
+  marks &= Below(n);
+  size_t cut = n;
+  for (; marks != 0; marks &= marks - 1) {
+    const size_t i = size_t(std::countr_zero(marks));
+    const char ch = p[i];
+    if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+        (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
+      cut = i;
+      break;
     }
-    // The string literals are taken out in place, the text after each closing quote moved up
-    // with its separator bits.
-    size_t out = size_t(std::countr_zero(quotes));
-    uint64_t kept = seps & Below(out), kept_digits = digits & Below(out);
-    quotes &= quotes - 1;  // the first opening one
-    while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
-      const size_t close = size_t(std::countr_zero(quotes));
-      quotes &= quotes - 1;
-      const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
-      quotes &= quotes - 1;
-      const size_t len = open - close - 1;
-      if (len != 0) {
-        std::memmove(p + out, p + close + 1, len);
-        kept |= (seps >> (close + 1) & Below(len)) << out;
-        kept_digits |= (digits >> (close + 1) & Below(len)) << out;
-        out += len;
-      }
-    }
-    scan.seps = kept;
-    scan.digits = kept_digits;
-    scan.seps_size = out;
-    return {p, out};
   }
+  quotes &= Below(cut);
+  if (quotes == 0) {
+    scan.seps = seps;
+    scan.digits = digits;
+    scan.seps_size = cut;
+    return {p, cut};
+  }
+  size_t out = size_t(std::countr_zero(quotes));
+  uint64_t kept = seps & Below(out), kept_digits = digits & Below(out);
+  quotes &= quotes - 1;  // the first opening one
+  while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
+    const size_t close = size_t(std::countr_zero(quotes));
+    quotes &= quotes - 1;
+    const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
+    quotes &= quotes - 1;
+    const size_t len = open - close - 1;
+    if (len != 0) {
+      std::memmove(p + out, p + close + 1, len);
+      kept |= (seps >> (close + 1) & Below(len)) << out;
+      kept_digits |= (digits >> (close + 1) & Below(len)) << out;
+      out += len;
+    }
+  }
+  scan.seps = kept;
+  scan.digits = kept_digits;
+  scan.seps_size = out;
+  return {p, out};
+}
+
+// A line of up to 64 bytes, scan.work having the room for it and its slack.
+std::string_view ShortWorkLine(LineScan& scan, std::string_view source) {
+  char* p = scan.work.data();
+  const size_t n = source.size();
+  CopyShort(p, source.data(), n);
+  const Classes c = ClassesOf(p, n == 0 ? 1 : n);
+  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits);
+}
+
+#if LEXTRAP_WIDE_SCAN
+[[gnu::target("avx2,bmi,bmi2")]] std::string_view WideShortWorkLine(LineScan& scan, std::string_view source) {
+  char* p = scan.work.data();
+  const size_t n = source.size();
+  CopyShort(p, source.data(), n);
+  const Classes low = WideClasses(p, 32);
+  if (n <= 32) return FinishShort(scan, p, n, low.marks, low.quotes, low.seps, low.digits);
+  const Classes high = WideClasses(p + 32, 32);
+  return FinishShort(scan, p, n, low.marks | high.marks << 32, low.quotes | high.quotes << 32,
+                     low.seps | high.seps << 32, low.digits | high.digits << 32);
+}
+#endif
+
+// Any line, the room made for it first.
+[[gnu::noinline]] std::string_view LongWorkLine(LineScan& scan, std::string_view source) {
+  const size_t n = source.size();
   if (scan.work.size() < std::max<size_t>(n, 64) + kSlack) {
     if (Within(scan.work, source.data(), n)) {
       const std::string copy(source);  // the room grows under it
@@ -401,12 +393,8 @@ std::string_view WorkLineView(LineScan& scan, std::string_view source) {
   size_t quote = 0;
   uint64_t quotes = 0, seps = 0;
   const size_t cut = CutOf(p, n, scan.wide, quote, quotes, seps);
-  if (quote == std::string_view::npos) {
-    scan.seps = seps;
-    scan.seps_size = cut <= 64 ? cut : SIZE_MAX;
-    return {p, cut};
-  }
-  scan.seps_size = SIZE_MAX;
+  scan.seps_size = SIZE_MAX;  // its classes are not kept
+  if (quote == std::string_view::npos) return {p, cut};
   // The string literals are taken out in place, the text after each closing quote moved up.
   size_t out = quote;
   if (cut <= 64) {  // the quotes are known
@@ -432,6 +420,19 @@ std::string_view WorkLineView(LineScan& scan, std::string_view source) {
     out += keep;
   }
   return {p, out};
+}
+
+
+}  // namespace
+
+std::string_view WorkLineView(LineScan& scan, std::string_view source) {
+  if (source.size() <= 64 && scan.work.size() >= 64 + kSlack) {
+#if LEXTRAP_WIDE_SCAN
+    if (scan.wide) return WideShortWorkLine(scan, source);
+#endif
+    return ShortWorkLine(scan, source);
+  }
+  return LongWorkLine(scan, source);
 }
 
 namespace {
@@ -478,34 +479,48 @@ uint64_t SeparatorBits(const unsigned char* p, size_t left, bool wide) {
 
 // The places where word starts in the n (up to 64) bytes at p, overlapping ones included; 16
 // bytes can be read from each place. head: the word's first 16 bytes, zeros after.
+template <bool Up>
 [[gnu::noinline]] bool SameAfter16(const char* p, std::string_view word) {
-  return std::memcmp(p + 16, word.data() + 16, word.size() - 16) == 0;
+  for (size_t k = 16; k < word.size(); ++k) {
+    const char ch = Up ? char(kUpperTable[static_cast<unsigned char>(p[k])]) : p[k];
+    if (ch != word[k]) return false;
+  }
+  return true;
 }
 
+// The places where word starts in the n (up to 64) bytes at p (upper-cased first with Upper),
+// overlapping ones included; 16 bytes can be read from each place. head: the word's first 16
+// bytes, zeros after.
+template <bool Up>
 [[gnu::always_inline]] inline uint64_t PlacesOf(const char* p, size_t n, std::string_view word, const char* head) {
   const size_t len = word.size();
   if (len == 0 || len > n) return 0;
   uint64_t firsts = 0;
   const size_t places = n - len + 1;
 #if defined(__SSE2__)
-  for (size_t i = 0; i < places; i += 16) firsts |= uint64_t(Mask(Is(Load(p + i), word[0]))) << i;
+  auto at = [p](size_t i) { return Up ? Upper(Load(p + i)) : Load(p + i); };
+  const __m128i first = _mm_set1_epi8(word[0]);
+  for (size_t i = 0; i < places; i += 16) firsts |= uint64_t(Mask(_mm_cmpeq_epi8(at(i), first))) << i;
   const unsigned all = len >= 16 ? 0xFFFFu : (1u << len) - 1;
   const __m128i h = Load(head);
 #else
-  for (size_t i = 0; i < places; ++i) firsts |= uint64_t(p[i] == word[0]) << i;
+  auto up = [](char ch) { return Up ? char(kUpperTable[static_cast<unsigned char>(ch)]) : ch; };
+  for (size_t i = 0; i < places; ++i) firsts |= uint64_t(up(p[i]) == word[0]) << i;
 #endif
   firsts &= Below(places);
   uint64_t found = 0;
   for (; firsts != 0; firsts &= firsts - 1) {
-    const size_t at = size_t(std::countr_zero(firsts));
+    const size_t i = size_t(std::countr_zero(firsts));
 #if defined(__SSE2__)
-    if ((Mask(_mm_cmpeq_epi8(Load(p + at), h)) & all) != all) continue;
-    if (len > 16 && !SameAfter16(p + at, word)) continue;
+    if ((Mask(_mm_cmpeq_epi8(at(i), h)) & all) != all) continue;
+    if (len > 16 && !SameAfter16<Up>(p + i, word)) continue;
 #else
     (void)head;
-    if (std::memcmp(p + at, word.data(), len) != 0) continue;
+    size_t k = 0;
+    while (k < len && up(p[i + k]) == word[k]) ++k;
+    if (k < len) continue;
 #endif
-    found |= uint64_t(1) << at;
+    found |= uint64_t(1) << i;
   }
   return found;
 }
@@ -522,17 +537,16 @@ uint64_t OneAfterAnother(uint64_t places, size_t len) {
   return taken;
 }
 
-// CountFinds for a line of up to 64 bytes at work (exact case) and upper (upper-cased), both with
-// 16 readable bytes after each place; sep: its separator bits (those from the line's end on set).
-int QuickFinds(const char* work, const char* upper, size_t n, uint64_t sep, std::string_view word, const char* head,
-               bool first_only) {
+// CountFinds for a line of up to 64 bytes at work (16 readable bytes after each place); sep: its
+// separator bits (those from the line's end on set).
+int QuickFinds(const char* work, size_t n, uint64_t sep, std::string_view word, const char* head, bool first_only) {
   const size_t len = word.size();
-  uint64_t exact = PlacesOf(work, n, word, head);
+  uint64_t exact = PlacesOf<false>(work, n, word, head);
   if (exact == 0) return 0;
   int occurrences = 0;
   for (uint64_t e = OneAfterAnother(exact, len); e != 0; e &= e - 1) ++occurrences;
   int finds = 0, k = 0;
-  for (uint64_t up = OneAfterAnother(PlacesOf(upper, n, word, head), len); up != 0 && k < occurrences;
+  for (uint64_t up = OneAfterAnother(PlacesOf<true>(work, n, word, head), len); up != 0 && k < occurrences;
        up &= up - 1, ++k) {
     const size_t at = size_t(std::countr_zero(up));
     const bool before = at == 0 || (sep >> (at - 1) & 1);
@@ -555,19 +569,22 @@ namespace {
                                       bool first_only, std::vector<int>& finds) {
   const size_t size = work.size();
   const auto* line = work.data();
-  MakeRoom(scan.upper, size);
-  char* upper = scan.upper.data();
+  std::string_view upper_line;
+  if (size > 64) {  // the plain rule, on the line upper-cased
+    MakeRoom(scan.upper, size);
+    char* upper = scan.upper.data();
 #if defined(__SSE2__)
-  for (size_t i = 0; i < size; i += 16) Store(upper + i, Upper(Load(line + i)));
+    for (size_t i = 0; i < size; i += 16) Store(upper + i, Upper(Load(line + i)));
 #else
-  for (size_t i = 0; i < size; ++i) upper[i] = char(kUpperTable[static_cast<unsigned char>(line[i])]);
+    for (size_t i = 0; i < size; ++i) upper[i] = char(kUpperTable[static_cast<unsigned char>(line[i])]);
 #endif
-  const std::string_view upper_line(upper, size);
+    upper_line = std::string_view(upper, size);
+  }
   for (size_t block = 0; block < scan.matched.size(); ++block) {
     for (uint64_t bits = scan.matched[block]; bits != 0; bits &= bits - 1) {
       const int w = int(block * 64) + std::countr_zero(bits);
       const std::string& word = set.ReservedWords[size_t(w)];
-      const int n = size <= 64 ? QuickFinds(line, upper, size, sep, word, set.lookup.heads[size_t(w)].data(), first_only)
+      const int n = size <= 64 ? QuickFinds(line, size, sep, word, set.lookup.heads[size_t(w)].data(), first_only)
                                : CountFinds(work, upper_line, word, first_only);
       for (int k = 0; k < n; ++k) finds.push_back(w);
     }
@@ -589,74 +606,83 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Looks the token [from, to) of the line up, marking the words whose body it is.
+[[gnu::always_inline]] inline void LookUp(LineScan& scan, const WordLookup& lookup, const unsigned char* line,
+                                          const unsigned char* end, size_t from, size_t to) {
+  const size_t len = to - from;
+  if (len > size_t(kMaxWordBody)) return;
+  const size_t slot = BodyHash(line + from, len) & (WordLookup::kSlots - 1);
+  if (lookup.slots[slot] != 0) MatchToken(scan, lookup, line, end, line + from, line + to, slot);
+}
+
+// The tokens of any line, 64 bytes at a time; work: where the slack follows it.
+[[gnu::noinline]] void LookUpTokens(LineScan& scan, const WordLookup& lookup, std::string_view work) {
+  const auto* line = reinterpret_cast<const unsigned char*>(work.data());
+  const size_t size = work.size();
+  const auto* end = line + size;
+  size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
+  for (size_t at = 0; at < size; at += 64) {
+    const uint64_t sep = SeparatorBits(line + at, size - at, scan.wide);
+    uint64_t others = ~sep;
+    if (running != SIZE_MAX) {
+      if (sep == 0) continue;  // it runs on through this chunk too
+      const int stop = std::countr_zero(sep);
+      LookUp(scan, lookup, line, end, running, at + size_t(stop));
+      running = SIZE_MAX;
+      others &= ~uint64_t(0) << stop;
+    }
+    for (uint64_t starts = others & ~(others << 1); starts != 0; starts &= starts - 1) {
+      const int start = std::countr_zero(starts);
+      const uint64_t seps_after = sep & (~uint64_t(0) << start);
+      if (seps_after == 0) {
+        running = at + size_t(start);
+        break;
+      }
+      LookUp(scan, lookup, line, end, at + size_t(start), at + size_t(std::countr_zero(seps_after)));
+    }
+  }
+  if (running != SIZE_MAX) LookUp(scan, lookup, line, end, running, size);
+}
+
+}  // namespace
+
 void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view work, bool first_only,
                   std::vector<int>& finds) {
   finds.clear();
   const WordLookup& lookup = set.lookup;
   const size_t size = work.size();
-  uint64_t first_sep, digits;  // the separators and digits of the first 64 bytes
-  if (size == scan.seps_size && work.data() == scan.work.data()) {  // the WorkLine just made
-    first_sep = scan.seps | ~Below(size);
-    digits = scan.digits;
-  } else {
-    work = Readable(scan, work);
-    const Classes c = ClassesOf(work.data(), std::clamp<size_t>(size, 1, 64), scan.wide);
-    first_sep = c.seps | ~Below(size);
-    digits = c.digits;
-  }
-  const auto* line = reinterpret_cast<const unsigned char*>(work.data());
-  const auto* end = line + size;
-  auto token = [&](size_t from, size_t to) {
-    const size_t len = to - from;
-    if (len > size_t(kMaxWordBody)) return;
-    const size_t slot = BodyHash(line + from, len) & (WordLookup::kSlots - 1);
-    if (lookup.slots[slot] != 0) MatchToken(scan, lookup, line, end, line + from, line + to, slot);
-  };
-  // The tokens: runs of bytes that are no separators.
-  if (size < 64) {  // one piece, a separator bit at its end
-    const uint64_t others = ~first_sep;
+  uint64_t sep = 0;  // the separator bits of the first 64 bytes, those from the line's end on set
+  if (size < 64 && size == scan.seps_size && work.data() == scan.work.data()) {
+    // The WorkLine just made, in one piece with a separator bit at its end.
+    const auto* line = reinterpret_cast<const unsigned char*>(work.data());
+    sep = scan.seps | ~Below(size);
+    const uint64_t others = ~sep;
     uint64_t starts = others & ~(others << 1);
-    if (!lookup.singles) starts &= ~(first_sep >> 1);  // one-character tokens are no word
-    if (!lookup.digit_starts) starts &= ~digits;        // nor are numbers
+    if (!lookup.singles) starts &= ~(sep >> 1);         // one-character tokens are no word
+    if (!lookup.digit_starts) starts &= ~scan.digits;  // nor are numbers
     for (; starts != 0; starts &= starts - 1) {
       const size_t start = size_t(std::countr_zero(starts));
-      token(start, start + size_t(std::countr_zero(first_sep >> start)));
+      LookUp(scan, lookup, line, line + size, start, start + size_t(std::countr_zero(sep >> start)));
     }
-  } else {  // 64 bytes at a time
-    size_t running = SIZE_MAX;  // the start of a token that runs on from the chunk before
-    for (size_t at = 0; at < size; at += 64) {
-      const uint64_t sep = SeparatorBits(line + at, size - at, scan.wide);
-      uint64_t others = ~sep;
-      if (running != SIZE_MAX) {
-        if (sep == 0) continue;  // it runs on through this chunk too
-        const int stop = std::countr_zero(sep);
-        token(running, at + size_t(stop));
-        running = SIZE_MAX;
-        others &= ~uint64_t(0) << stop;
-      }
-      for (uint64_t starts = others & ~(others << 1); starts != 0; starts &= starts - 1) {
-        const int start = std::countr_zero(starts);
-        const uint64_t seps_after = sep & (~uint64_t(0) << start);
-        if (seps_after == 0) {
-          running = at + size_t(start);
-          break;
-        }
-        token(at + size_t(start), at + size_t(std::countr_zero(seps_after)));
-      }
-    }
-    if (running != SIZE_MAX) token(running, size);
+  } else {
+    work = Readable(scan, work);
+    if (size != 0) sep = SeparatorBits(reinterpret_cast<const unsigned char*>(work.data()), size, scan.wide);
+    LookUpTokens(scan, lookup, work);
   }
-  for (int w : lookup.unusual)
-    if (work.find(set.ReservedWords[size_t(w)]) != std::string_view::npos)
-      scan.matched[size_t(w) / 64] |= uint64_t(1) << (w % 64);
+  if (!lookup.unusual.empty())
+    for (int w : lookup.unusual)
+      if (work.find(set.ReservedWords[size_t(w)]) != std::string_view::npos)
+        scan.matched[size_t(w) / 64] |= uint64_t(1) << (w % 64);
   uint64_t any = 0;
   for (uint64_t bits : scan.matched) any |= bits;
-  if (any != 0) FindsOfMatched(scan, set, work, first_sep, first_only, finds);
+  if (any != 0) FindsOfMatched(scan, set, work, sep, first_only, finds);
 }
 
 bool WideScanAvailable() {
 #if LEXTRAP_WIDE_SCAN
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #else
   return false;
 #endif

@@ -23,42 +23,54 @@ const ReservedWordSet& Set(int dialect) {
   return sets[dialect];
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  const int dialect = data[0] % kWordListCount;
-  const bool first_only = data[0] & 0x80;
-  std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string work = WorkLineOf(source);
-  FUZZ_CHECK(work.size() <= source.size(), work);
-  const ReservedWordSet& set = Set(dialect);
-
-  // The lines are handed over in blocks of their own size, so that a read past the end shows.
-  const std::unique_ptr<char[]> source_copy(new char[source.size()]);
-  std::memcpy(source_copy.get(), source.data(), source.size());
-  const std::unique_ptr<char[]> work_copy(new char[work.size()]);
-  std::memcpy(work_copy.get(), work.data(), work.size());
-
-  LineScan scan;
-  std::vector<int> finds;
-  ScanWorkLine(scan, set, std::string_view(work_copy.get(), work.size()), first_only, finds);
-
+// The finds of a WorkLine by the plain rule, word after word.
+std::vector<int> PlainFinds(const ReservedWordSet& set, const std::string& work, bool first_only) {
   std::vector<int> want;
   const std::string upper = UpperCase(work);
   for (int i = 1; i <= set.WordCount; ++i)
     for (int n = CountFinds(work, upper, set.ReservedWords[size_t(i)], first_only); n > 0; --n) want.push_back(i);
-  FUZZ_CHECK(finds == want, std::to_string(finds.size()) + " finds, " + std::to_string(want.size()) + " by word");
+  return want;
+}
 
-  // The quick WorkLine, and the scan of it where it stands; the same scan state serves the next
-  // line. Both paths of the processor, where it has the wide one.
-  for (bool wide : {scan.wide, false}) {
-    scan.wide = wide;
-    const std::string_view view = WorkLineView(scan, std::string_view(source_copy.get(), source.size()));
-    FUZZ_CHECK(view == work, std::string(view));
-    std::vector<int> again;
-    ScanWorkLine(scan, set, view, first_only, again);
-    FUZZ_CHECK(again == finds, wide ? "the wide path" : "a scan state carried over");
+}  // namespace
+
+// The input after its first byte is one or more lines (split at LF), scanned one after another
+// with the same scan state, on both paths of the processor where it has the wide one.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const int dialect = data[0] % kWordListCount;
+  const bool first_only = data[0] & 0x80;
+  const ReservedWordSet& set = Set(dialect);
+  std::vector<std::string_view> lines;
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  for (size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
+    lines.push_back(rest.substr(0, lf));
+    rest.remove_prefix(lf + 1);
+  }
+  lines.push_back(rest);
+
+  LineScan scan;
+  const bool wide = scan.wide;
+  std::vector<int> finds;
+  for (std::string_view source : lines) {
+    const std::string work = WorkLineOf(source);
+    FUZZ_CHECK(work.size() <= source.size(), work);
+    const std::vector<int> want = PlainFinds(set, work, first_only);
+    // The lines are handed over in blocks of their own size, so that a read past the end shows.
+    const std::unique_ptr<char[]> source_copy(new char[source.size()]);
+    std::memcpy(source_copy.get(), source.data(), source.size());
+    const std::unique_ptr<char[]> work_copy(new char[work.size()]);
+    std::memcpy(work_copy.get(), work.data(), work.size());
+
+    ScanWorkLine(scan, set, std::string_view(work_copy.get(), work.size()), first_only, finds);
+    FUZZ_CHECK(finds == want, std::to_string(finds.size()) + " finds, " + std::to_string(want.size()) + " by word");
+    for (bool path : {wide, false}) {
+      scan.wide = path;
+      const std::string_view view = WorkLineView(scan, std::string_view(source_copy.get(), source.size()));
+      FUZZ_CHECK(view == work, std::string(view));
+      ScanWorkLine(scan, set, view, first_only, finds);
+      FUZZ_CHECK(finds == want, path ? "the wide path" : "the baseline path");
+    }
   }
   return 0;
 }

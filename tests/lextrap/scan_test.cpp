@@ -186,3 +186,66 @@ TEST(LineRules, TheScanOfALineAgreesWithThePlainRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The finds of a WorkLine by the plain rule, word after word.
+std::vector<int> PlainFinds(const ReservedWordSet& set, const std::string& work, bool first_only) {
+  std::vector<int> expected;
+  const std::string upper = UpperCase(work);
+  for (int w = 1; w <= set.WordCount; ++w)
+    for (int k = CountFinds(work, upper, set.ReservedWords[size_t(w)], first_only); k > 0; --k) expected.push_back(w);
+  return expected;
+}
+
+}  // namespace
+
+// The quick scan takes a line 16, 32 or 64 bytes at a time and keeps what it learnt of one line
+// for the next call: words, marks and quotes on either side of those edges, lines just shorter
+// and longer than them, and a long line after a short one, each as the plain rule has it, on the
+// processor's wide path and on the baseline one.
+TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
+  std::vector<std::string> lines;
+  for (size_t edge : {16u, 32u, 64u, 128u}) {
+    for (size_t shift = 0; shift <= 6; ++shift) {
+      const size_t at = edge - shift;  // where the piece starts
+      for (const char* piece : {"LOCK", "lock", "$COM3", "MAX$", "PEEKI", "' LOCK", "REM", "DATA", "\"A\" LOCK", "\"",
+                                "LOCK \"", "X\"s\"LOCK", "DO:"}) {
+        lines.push_back(std::string(at, ' ') + piece);
+        lines.push_back(std::string(at, 'x') + " " + piece + " LOCK");
+        lines.push_back(std::string(at, '9') + "=" + piece + "=1");
+      }
+    }
+    for (size_t len : {edge - 1, edge, edge + 1}) {
+      lines.push_back(std::string(len - 4, '-') + "LOCK");                       // a word at the very end
+      lines.push_back("LOCK" + std::string(len - 4, '-'));                       // and at the start
+      lines.push_back(std::string(len / 2, '"') + std::string(len - len / 2, 'W'));  // quotes
+    }
+  }
+  // Numbers, then a long line cut early: nothing of the first line's digits stays.
+  lines.push_back("10 20 30 40 50 60 70 80");
+  lines.push_back("LO LOCK = 1: AS ' " + std::string(100, 'x'));
+  lines.push_back("\"\" 12 34 \"\" 56");
+  lines.push_back("DO LOOP UNTIL X ' " + std::string(100, 'x'));
+  lines.push_back(std::string(70, ' ') + "\"A\" LOCK");
+  lines.push_back("");
+  for (bool wide : {false, WideScanAvailable()}) {
+    for (int dialect : {kTurboList, kInterpretedList}) {
+      ReservedWordSet set = Words(dialect);
+      LineScan scan;
+      scan.wide = wide;
+      std::vector<int> finds;
+      for (bool first_only : {false, true}) {
+        for (const std::string& source : lines) {
+          const std::string work = WorkLineOf(source);
+          const std::string_view view = WorkLineView(scan, source);
+          ASSERT_EQ(view, work) << source;
+          ScanWorkLine(scan, set, view, first_only, finds);
+          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "wide " << wide << ": " << source;
+          ScanWorkLine(scan, set, work, first_only, finds);  // a line of the caller's own
+          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "copied, wide " << wide << ": " << source;
+        }
+      }
+    }
+  }
+}
