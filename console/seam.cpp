@@ -62,7 +62,7 @@ PolledKeys Poll(Console& c) {
   pc::Machine& m = ConsoleSeam::Of(c);
   if (m.printed_moments_wanted()) ConDrawDeferred(c);  // a presenter that may draw at a poll
   m.Poll();
-  return {!m.KeyBuffer().empty(), m.extended_keys_pushed()};
+  return {m.KeyInBuffer(), m.extended_keys_pushed()};
 }
 void AwaitInput(Console& c) {
   ConDrawDeferred(c);

@@ -188,6 +188,11 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
 
 QuietPolls HeadlessPresenter::Quiet(Machine& m) {
   constexpr uint64_t kForever = UINT64_MAX;
+  if (ahead_.empty() && !read_out_) {
+    // The next event, from what the reader already holds (never a read that could wait).
+    if (auto e = reader_.Next()) ahead_.push_back(*e);
+    else if (reader_.ended()) read_out_ = true;
+  }
   if (ahead_.empty()) return read_out_ ? QuietPolls{kForever, kPollSeconds, false} : QuietPolls{};
   const ScriptEvent& e = ahead_.front();
   if (e.kind == ScriptEvent::Kind::Key && !m.KeyBuffer().empty()) return {kForever, kPollSeconds, true};

@@ -110,6 +110,8 @@ class Machine {
   // Keyboard.
   bool KeyWaiting();            // INT 16h function 01h: may take input from the presenter
   BiosKey ReadKey();            // INT 16h function 00h: waits for a key
+  // Whether a key waits in the buffer, without taking anything back.
+  bool KeyInBuffer() const { return !keys_.empty(); }
   // The buffer, to be changed: a quiet that holds while a key waits is taken back.
   std::deque<BiosKey>& KeyBuffer() {
     if (gate_.while_keys) gate_.quiet = 0;
