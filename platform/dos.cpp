@@ -165,15 +165,22 @@ void Machine::Int21(Regs& r) {
       if (int e = dos_->Close(r.bx)) Fail(r, e);
       else r.set_carry(false);
       break;
-    case 0x3F: {  // read
-      std::string buf(r.cx, '\0');
+    case 0x3F: {  // read, straight into memory when the area lies in one piece
       size_t got = 0;
-      if (int e = dos_->Read(r.bx, buf.data(), buf.size(), got)) {
-        Fail(r, e);
-        break;
+      if (char* into = m.Piece(r.ds, r.dx, r.cx)) {
+        if (int e = dos_->Read(r.bx, into, r.cx, got)) {
+          Fail(r, e);
+          break;
+        }
+      } else {
+        std::string buf(r.cx, '\0');
+        if (int e = dos_->Read(r.bx, buf.data(), buf.size(), got)) {
+          Fail(r, e);
+          break;
+        }
+        buf.resize(got);
+        m.SetBytes(r.ds, r.dx, buf);
       }
-      buf.resize(got);
-      m.SetBytes(r.ds, r.dx, buf);
       r.ax = uint16_t(got);
       r.set_carry(false);
       break;

@@ -27,6 +27,11 @@ const char* Memory::Piece(uint16_t segment, uint16_t offset, size_t count) const
   return reinterpret_cast<const char*>(bytes_.data() + Linear(segment, offset));
 }
 
+char* Memory::Piece(uint16_t segment, uint16_t offset, size_t count) {
+  if (!InOnePiece(segment, offset, count)) return nullptr;
+  return reinterpret_cast<char*>(bytes_.data() + Linear(segment, offset));
+}
+
 void Memory::SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes) {
   if (InOnePiece(segment, offset, bytes.size())) {
     std::memcpy(bytes_.data() + Linear(segment, offset), bytes.data(), bytes.size());

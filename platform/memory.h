@@ -67,6 +67,7 @@ class Memory {
   // The count bytes at segment:offset where they lie in one piece (no wrap of the offset, no
   // end of memory); nullptr otherwise.
   const char* Piece(uint16_t segment, uint16_t offset, size_t count) const;
+  char* Piece(uint16_t segment, uint16_t offset, size_t count);
   void SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes);
 
   // Direct access to a linear range (the text buffer lies wholly inside memory).
