@@ -355,7 +355,7 @@ namespace {
 }
 
 // A line of up to 64 bytes, scan.work having the room for it and its slack.
-std::string_view ShortWorkLine(LineScan& scan, std::string_view source) {
+[[gnu::noinline]] std::string_view ShortWorkLine(LineScan& scan, std::string_view source) {
   char* p = scan.work.data();
   const size_t n = source.size();
   CopyShort(p, source.data(), n);
