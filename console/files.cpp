@@ -67,7 +67,7 @@ constexpr uint16_t kTransferBytes = 0xF000;
 // INT 21h: every way of the files layer to DOS goes through it.
 void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
 
-// Writes gather up to this many bytes, or for this long, before they go to DOS in one call.
+// Writes gather up to this many bytes, or for about this long, before they go to DOS in one call.
 constexpr size_t kGatherBytes = 16 * 1024;
 constexpr int64_t kGatherNs = 50'000'000;
 
@@ -118,6 +118,7 @@ struct ConFile {
   bool ends_marked = false;
   std::string gathered;         // bytes written, not yet handed to DOS
   int64_t gathered_since = 0;   // when the first of them was written (monotonic)
+  unsigned writes_gathered = 0;  // the writes whose bytes are in gathered
   int write_error = 0;          // the DOS error of gathered bytes that could not be written
 
   ~ConFile() {
@@ -416,11 +417,15 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
   ConsoleFiles& files = *c.files;
   if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
   if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
-  const int64_t now = CoarseNs();
-  if (f.gathered.empty()) f.gathered_since = now;
+  if (f.gathered.empty()) {
+    f.gathered_since = CoarseNs();
+    f.writes_gathered = 0;
+  }
   f.gathered.append(bytes);
   files.gathering = &f;
-  if (f.gathered.size() < kGatherBytes && now - f.gathered_since < kGatherNs) return;
+  // The clock is read at every eighth write: the age matters in tens of milliseconds.
+  const bool old = ++f.writes_gathered % 8 == 0 && CoarseNs() - f.gathered_since >= kGatherNs;
+  if (f.gathered.size() < kGatherBytes && !old) return;
   f.Forward();
   if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
 }
