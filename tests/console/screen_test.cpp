@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "console/files.h"
+#include "console/keys.h"
+#include "console/runner.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {
@@ -189,6 +195,76 @@ TEST(ConCls, BlanksInTheCurrentAttributeAndHomesTheCursor) {
   EXPECT_EQ(ConPos(rig.c()), 1);
   EXPECT_EQ(ConScreen(rig.c(), 1, 1, 1), 0x4F);
   EXPECT_EQ(ConScreen(rig.c(), 1, 1), ' ');
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing put off: "AB" at row 2, column 3, and how often it ran.
+struct Marker {
+  int draws = 0;
+  static void Draw(Console& c, void* self) {
+    ++static_cast<Marker*>(self)->draws;
+    ConLocate(c, 2, 3);
+    ConPrint(c, "AB");
+  }
+};
+
+// The drawing is on the screen before anything can see or change it: a print, a cursor read,
+// a key test; it runs once.
+TEST(ConDeferDraw, TheDrawingRunsBeforeTheScreenIsNextUsed) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> use;
+  } cases[] = {
+      {"a print", [](Console& c) { ConPrint(c, "x"); }},
+      {"the cursor's row", [](Console& c) { EXPECT_EQ(ConCsrLin(c), 2); }},
+      {"a colour", [](Console& c) { ConColor(c, 4, 1); }},
+      {"a key test", [](Console& c) { ConKeyWaiting(c); }},
+      {"a read of the screen", [](Console& c) { EXPECT_EQ(ConScreen(c, 2, 3), 'A'); }},
+  };
+  for (const Case& k : cases) {
+    Rig rig("x");
+    Marker m;
+    ConDeferDraw(rig.c(), Marker::Draw, &m);
+    EXPECT_EQ(rig.Row(2), "") << k.what;
+    k.use(rig.c());
+    EXPECT_EQ(m.draws, 1) << k.what;
+    EXPECT_EQ(rig.Row(2).substr(0, 4), "  AB") << k.what;
+    ConPrint(rig.c(), "");
+    EXPECT_EQ(m.draws, 1) << k.what;
+  }
+}
+
+TEST(ConDeferDraw, AFilesReadsAndWritesLeaveItPutOff) {
+  DosTree tree;
+  tree.File("IN.TXT", "line\r\n");
+  Rig rig("x", {{"PC_DRIVE_C", tree.root()}});
+  Console& c = rig.c();
+  ConOpen(c, "IN.TXT", "I", 1);
+  ConOpen(c, "OUT.TXT", "O", 2);
+  Marker m;
+  ConDeferDraw(c, Marker::Draw, &m);
+  while (!ConEof(c, 1)) ConFileWrite(c, 2, ConLineInputFile(c, 1));
+  ConClose(c);
+  EXPECT_EQ(m.draws, 0);
+  EXPECT_EQ(tree.Read("OUT.TXT"), "line");
+}
+
+// A run that ends with a drawing still put off shows it on its last screen, whatever ends it.
+TEST(ConDeferDraw, TheLastScreenShowsADrawingPutOff) {
+  for (int how : {0, 1, 2}) {
+    Marker m;
+    Program p{"t", ProgramKind::Screen, [&](Console& c) {
+                ConDeferDraw(c, Marker::Draw, &m);
+                if (how == 1) ConEnd(c, 4);
+                if (how == 2) ConRaise(err::kIllegalFunctionCall);
+              }};
+    RunResult r = RunInProcess(p, "", {});
+    EXPECT_EQ(LineOf(r.dump, 2).substr(0, 4), "  AB") << how;
+    EXPECT_EQ(m.draws, 1) << how;
+  }
 }
 
 }  // namespace

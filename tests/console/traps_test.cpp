@@ -137,3 +137,28 @@ TEST(ConRestart, Error19EndsTheRunWithTheReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the script is used up, trap checks only count their virtual time; a key the machine
+// is given directly still reaches its handler at the next check, and counted checks take
+// the time they would one by one.
+TEST(ConCheckTraps, QuietChecksStillSeeAKeyGivenToTheMachine) {
+  Rig rig("");
+  Console& c = rig.c();
+  int f1 = 0;
+  ConOnKey(c, 1, [&] { ++f1; });
+  for (int i = 0; i < 10; ++i) ConCheckTraps(c);  // quiet: nothing can come from the script
+  const double before = rig.m().clock().Elapsed();
+  ConCheckTrapsTimes(c, 5);
+  for (int i = 0; i < 5; ++i) ConCheckTraps(c);
+  EXPECT_NEAR(rig.m().clock().Elapsed() - before, 10 * 0.00001, 1e-12);
+  rig.m().PushKey({0, pc::scan::kF1});
+  ConCheckTraps(c);
+  EXPECT_EQ(f1, 1);
+  rig.m().PushKey({0, pc::scan::kF1});
+  ConCheckTrapsTimes(c, 3);
+  EXPECT_EQ(f1, 2);
+}
+
+}  // namespace
