@@ -161,7 +161,7 @@ void CopyLine(char* to, const char* from, size_t n) {
 // What the bytes of a line are, bit i for byte i of up to 64: separators, double quotes, and the
 // places where a cut mark may start ("'", "R" and "D").
 struct Classes {
-  uint64_t seps = 0, quotes = 0, marks = 0, digits = 0;
+  uint64_t seps = 0, quotes = 0, marks = 0, digits = 0, capitals = 0;  // capitals: A to Z
 };
 
 // The classes of the first `bytes` (1 to 64) at p; the bits after them are left as they come.
@@ -176,12 +176,14 @@ struct Classes {
     c.quotes |= uint64_t(Mask(quote_at)) << k;
     c.seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << k;
     c.digits |= uint64_t(Mask(InRange(x, '0', 10))) << k;
+    c.capitals |= uint64_t(Mask(InRange(x, 'A', 26))) << k;
   }
 #else
   for (size_t i = 0; i < bytes; ++i) {
     const char ch = p[i];
     c.seps |= uint64_t(Sep(static_cast<unsigned char>(ch))) << i;
     c.digits |= uint64_t(ch >= '0' && ch <= '9') << i;
+    c.capitals |= uint64_t(ch >= 'A' && ch <= 'Z') << i;
     c.quotes |= uint64_t(ch == '"') << i;
     c.marks |= uint64_t(ch == '\'' || ch == 'R' || ch == 'D') << i;
   }
@@ -212,6 +214,9 @@ struct Classes {
     c.quotes |= uint64_t(uint32_t(_mm256_movemask_epi8(cls))) << k;
     const __m256i digit = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0x80 + 10)), _mm256_add_epi8(x, _mm256_set1_epi8(char(0x80 - '0'))));
     c.digits |= uint64_t(uint32_t(_mm256_movemask_epi8(digit))) << k;
+    const __m256i capital =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0x80 + 26)), _mm256_add_epi8(x, _mm256_set1_epi8(char(0x80 - 'A'))));
+    c.capitals |= uint64_t(uint32_t(_mm256_movemask_epi8(capital))) << k;
   }
   return c;
 }
@@ -313,7 +318,8 @@ namespace {
 // cut found among the marks, the string literals taken out in place (the text after each closing
 // quote moved up with its separator and digit bits), and those bits kept for ScanWorkLine.
 [[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, char* p, size_t n, uint64_t marks,
-                                                           uint64_t quotes, uint64_t seps, uint64_t digits) {
+                                                           uint64_t quotes, uint64_t seps, uint64_t digits,
+                                                           uint64_t capitals) {
   marks &= Below(n);
   size_t cut = n;
   for (; marks != 0; marks &= marks - 1) {
@@ -329,11 +335,12 @@ namespace {
   if (quotes == 0) {
     scan.seps = seps;
     scan.digits = digits;
+    scan.capitals = (capitals & Below(cut)) != 0;
     scan.seps_size = cut;
     return {p, cut};
   }
   size_t out = size_t(std::countr_zero(quotes));
-  uint64_t kept = seps & Below(out), kept_digits = digits & Below(out);
+  uint64_t kept = seps & Below(out), kept_digits = digits & Below(out), kept_capitals = capitals & Below(out);
   quotes &= quotes - 1;  // the first opening one
   while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
     const size_t close = size_t(std::countr_zero(quotes));
@@ -345,11 +352,13 @@ namespace {
       std::memmove(p + out, p + close + 1, len);
       kept |= (seps >> (close + 1) & Below(len)) << out;
       kept_digits |= (digits >> (close + 1) & Below(len)) << out;
+      kept_capitals |= capitals >> (close + 1) & Below(len);
       out += len;
     }
   }
   scan.seps = kept;
   scan.digits = kept_digits;
+  scan.capitals = kept_capitals != 0;
   scan.seps_size = out;
   return {p, out};
 }
@@ -360,7 +369,7 @@ namespace {
   const size_t n = source.size();
   CopyShort(p, source.data(), n);
   const Classes c = ClassesOf(p, n == 0 ? 1 : n);
-  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits);
+  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits, c.capitals);
 }
 
 #if LEXTRAP_WIDE_SCAN
@@ -369,10 +378,10 @@ namespace {
   const size_t n = source.size();
   CopyShort(p, source.data(), n);
   const Classes low = WideClasses(p, 32);
-  if (n <= 32) return FinishShort(scan, p, n, low.marks, low.quotes, low.seps, low.digits);
+  if (n <= 32) return FinishShort(scan, p, n, low.marks, low.quotes, low.seps, low.digits, low.capitals);
   const Classes high = WideClasses(p + 32, 32);
   return FinishShort(scan, p, n, low.marks | high.marks << 32, low.quotes | high.quotes << 32,
-                     low.seps | high.seps << 32, low.digits | high.digits << 32);
+                     low.seps | high.seps << 32, low.digits | high.digits << 32, low.capitals | high.capitals << 32);
 }
 #endif
 
@@ -655,7 +664,9 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   const size_t size = work.size();
   uint64_t sep = 0;  // the separator bits of the first 64 bytes, those from the line's end on set
   if (size < 64 && size == scan.seps_size && work.data() == scan.work.data()) {
-    // The WorkLine just made, in one piece with a separator bit at its end.
+    // The WorkLine just made, in one piece with a separator bit at its end. Without a capital
+    // letter it holds none of the words (each has one), so none occurs in it as it is typed.
+    if (!scan.capitals && lookup.capitals) return;
     const auto* line = reinterpret_cast<const unsigned char*>(work.data());
     sep = scan.seps | ~Below(size);
     const uint64_t others = ~sep;

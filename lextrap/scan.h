@@ -44,8 +44,9 @@ struct LineScan {
   std::string upper;  // the WorkLine upper-cased, made when a word's body stands in it
   std::array<uint64_t, (kMaxReservedWords + 1 + 63) / 64> matched{};  // words whose body stands
   // The separator and digit bits of the WorkLine last made, when it is no longer than 64 bytes
-  // (seps_size is its length; SIZE_MAX for none).
+  // (seps_size is its length; SIZE_MAX for none), and whether it has a capital letter.
   uint64_t seps = 0, digits = 0;
+  bool capitals = false;  // it has a letter A to Z
   size_t seps_size = SIZE_MAX;
   bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it
 };
