@@ -205,8 +205,8 @@ struct ConFile {
 ConsoleFiles::ConsoleFiles() = default;
 ConsoleFiles::~ConsoleFiles() = default;
 
-ConsoleFiles& ConFiles(Console& c) {
-  if (!c.files) c.files = std::make_unique<ConsoleFiles>();
+ConsoleFiles& MakeConFiles(Console& c) {
+  c.files = std::make_unique<ConsoleFiles>();
   return *c.files;
 }
 

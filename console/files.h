@@ -27,7 +27,8 @@ struct ConsoleFiles {
 // or its close.
 void ConForwardWrites(Console& c);
 // The run's files state, made on first use.
-ConsoleFiles& ConFiles(Console& c);
+ConsoleFiles& MakeConFiles(Console& c);
+inline ConsoleFiles& ConFiles(Console& c) { return c.files ? *c.files : MakeConFiles(c); }
 
 // Opens file n (1-255) in mode "I" (input), "O" (output, replacing), "A" (append), "R" or "B"
 // (read and write). Errors: 53 no such file, 76 no such path, 54 another mode, 55 already open.

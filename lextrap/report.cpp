@@ -136,7 +136,7 @@ void DrawStatus(Console& c, long line) {
 
 void ShowStatus(Console& c, LextrapState& s) {
   if (s.OutputMode == kToStdout) return;  // the batch checker has no screen
-  if (ConScreenShownAsPrinted(c)) {
+  if (!s.StatusPutOff) {
     DrawStatus(c, s.LineNumber);
     return;
   }
@@ -162,6 +162,7 @@ void ScanSource(Console& c, LextrapState& s) {
 }
 
 void ScanOpenSource(Console& c, LextrapState& s) {
+  s.StatusPutOff = !ConScreenShownAsPrinted(c);
   s.LineNumber = 1;
   s.ReportRow = kFirstReportRow;
   s.MatchCount = 0;
