@@ -63,6 +63,7 @@ namespace {
 
 // The bytes one INT 21h read or write moves through the console's transfer buffer.
 constexpr uint16_t kTransferBytes = 0xF000;
+constexpr uint16_t kReadBytes = uint16_t(kFileReadAhead);
 
 // INT 21h: every way of the files layer to DOS goes through it.
 void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
@@ -80,25 +81,30 @@ int64_t CoarseNs() {
 
 }  // namespace
 
-// Marks the CRs, LFs and 1Ahs of bytes[0, n) in ends, a bit a byte, 64 to a word.
-void MarkLineEnds(const char* bytes, size_t n, std::vector<uint64_t>& ends) {
-  ends.assign(n / 64 + 1, 0);
-  size_t i = 0;
+// Marks the CRs, LFs and 1Ahs of bytes[0, n) in ends, a bit a byte, 64 to a word: words from
+// up to (but not) to.
+void MarkLineEnds(const char* bytes, size_t n, uint64_t* ends, size_t from, size_t to) {
+  to = std::min(to, n / 64 + 1);
+  size_t word = from;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
-  for (; i + 64 <= n; i += 64) {
-    uint64_t word = 0;
+  for (; word < to && word * 64 + 64 <= n; ++word) {
+    uint64_t bits = 0;
     for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * k));
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + word * 64 + 16 * k));
       const __m128i hit =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
-      word |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * k);
+      bits |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * k);
     }
-    ends[i / 64] = word;
+    ends[word] = bits;
   }
 #endif
-  for (; i < n; ++i)
-    if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\x1A') ends[i / 64] |= uint64_t(1) << (i % 64);
+  for (; word < to; ++word) {
+    uint64_t bits = 0;
+    for (size_t i = word * 64; i < std::min(n, word * 64 + 64); ++i)
+      if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\x1A') bits |= uint64_t(1) << (i % 64);
+    ends[word] = bits;
+  }
 }
 
 // One open numbered file.
@@ -115,7 +121,7 @@ struct ConFile {
   bool host_end = false;
   std::string line;    // a line read across the end of buffer
   std::vector<uint64_t> ends;  // the CRs, LFs and 1Ahs of buffer, a bit a byte (MarkLineEnds)
-  bool ends_marked = false;
+  size_t ends_marked = 0;      // the words of ends marked so far
   std::string gathered;         // bytes written, not yet handed to DOS
   int64_t gathered_since = 0;   // when the first of them was written (monotonic)
   unsigned writes_gathered = 0;  // the writes whose bytes are in gathered
@@ -174,7 +180,7 @@ struct ConFile {
     pc::Regs r;
     r.ax = 0x3F00;
     r.bx = handle;
-    r.cx = kTransferBytes;
+    r.cx = kReadBytes;
     r.ds = pc::seg::kConsoleTransfer;
     r.dx = 0;
     Dos(console, r);
@@ -183,22 +189,23 @@ struct ConFile {
     buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
                   r.ax);
     host_end = r.ax == 0;
-    ends_marked = false;
+    ends.resize(buffer.size() / 64 + 1);
+    ends_marked = 0;
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or buffer.size().
-  // The line ends of a buffer are marked once, the first time a line is looked for in it.
+  // The line ends are marked a stretch at a time as the lines come, while the bytes are fresh
+  // in the cache, and each once.
   size_t LineStop() {
-    if (!ends_marked) {
-      MarkLineEnds(buffer.data(), buffer.size(), ends);
-      ends_marked = true;
+    constexpr size_t kStretchWords = 32;
+    uint64_t keep = ~uint64_t(0) << (pos % 64);
+    for (size_t word = pos / 64; word * 64 < buffer.size(); ++word, keep = ~uint64_t(0)) {
+      if (word >= ends_marked) {
+        MarkLineEnds(buffer.data(), buffer.size(), ends.data(), ends_marked, word + kStretchWords);
+        ends_marked = std::min(word + kStretchWords, ends.size());
+      }
+      if (const uint64_t bits = ends[word] & keep) return word * 64 + size_t(std::countr_zero(bits));
     }
-    size_t word = pos / 64;
-    uint64_t bits = ends[word] & (~uint64_t(0) << (pos % 64));
-    while (bits == 0) {
-      if (++word == ends.size()) return buffer.size();
-      bits = ends[word];
-    }
-    return std::min(word * 64 + size_t(std::countr_zero(bits)), buffer.size());
+    return buffer.size();
   }
 };
 

@@ -14,6 +14,10 @@ struct ConFile;         // one open numbered file (files.cpp)
 struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 
 // The files and print channels of one run: the Console's `files` member.
+// The bytes a file's read ahead asks DOS for at once: few enough that they are still in the
+// processor's cache when their lines are taken.
+constexpr size_t kFileReadAhead = 32 * 1024;
+
 struct ConsoleFiles {
   ConsoleFiles();
   ~ConsoleFiles();

@@ -41,13 +41,19 @@ TEST(ConLineInputFile, LineEnds) {
       {"abc", {"abc"}},
       {"", {}},
       {std::string(65535, 'x') + "\r\ny", {std::string(65535, 'x'), "y"}},  // CR LF across a read
-      // Around the end of one read (61440 bytes): the CR its last byte, the LF the next one's
-      // first; a CR alone at the end; a 1Ah just after it; a line over three reads.
+      // Around 61440 bytes (the transfer buffer's size): the CR its last byte, the LF the next
+      // one's first; a CR alone at the end; a 1Ah just after it; a line over several reads.
       {"a\r\n" + std::string(61436, 'x') + "\r\ny", {"a", std::string(61436, 'x'), "y"}},
       {"a\r\n" + std::string(61436, 'x') + "\ry", {"a", std::string(61436, 'x'), "y"}},
       {"a\r\n" + std::string(61435, 'x') + "\r\ny", {"a", std::string(61435, 'x'), "y"}},
       {"a\r\n" + std::string(61437, 'x') + "\x1A" "y", {"a", std::string(61437, 'x')}},
       {"a\n" + std::string(130000, 'x') + "\nb\r", {"a", std::string(130000, 'x'), "b"}},
+      // The same around the end of the read ahead.
+      {"a\r\n" + std::string(kFileReadAhead - 4, 'x') + "\r\ny", {"a", std::string(kFileReadAhead - 4, 'x'), "y"}},
+      {"a\r\n" + std::string(kFileReadAhead - 4, 'x') + "\ry", {"a", std::string(kFileReadAhead - 4, 'x'), "y"}},
+      {"a\r\n" + std::string(kFileReadAhead - 5, 'x') + "\r\ny", {"a", std::string(kFileReadAhead - 5, 'x'), "y"}},
+      {"a\r\n" + std::string(kFileReadAhead - 3, 'x') + "\x1A" "y", {"a", std::string(kFileReadAhead - 3, 'x')}},
+      {"a\n" + std::string(3 * kFileReadAhead, 'x') + "\nb\r", {"a", std::string(3 * kFileReadAhead, 'x'), "b"}},
   };
   for (const auto& k : cases) {
     FilesRig r;
