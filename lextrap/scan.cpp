@@ -101,6 +101,8 @@ namespace {
 // The bytes kept readable after a line in LineScan::work and LineScan::upper, so that the scan
 // loads 16 or 64 bytes at a time without looking at where the line ends.
 constexpr size_t kSlack = 80;
+// A short line is up to 64 bytes; its WorkLine without literals is put together 128 bytes on.
+constexpr size_t kShortLine = 128;
 
 uint64_t Below(size_t n) { return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1; }
 
@@ -337,9 +339,16 @@ namespace {
     scan.digits = digits;
     scan.capitals = (capitals & Below(cut)) != 0;
     scan.seps_size = cut;
+    scan.seps_at = p;
     return {p, cut};
   }
+  // The pieces between the literals go to the second part of the room, 16 bytes at a time.
+  char* to = p + kShortLine;
+  auto piece = [&](size_t at, size_t from, size_t len) {
+    for (size_t k = 0; k < len; k += 16) std::memcpy(to + at + k, p + from + k, 16);
+  };
   size_t out = size_t(std::countr_zero(quotes));
+  piece(0, 0, out);
   uint64_t kept = seps & Below(out), kept_digits = digits & Below(out), kept_capitals = capitals & Below(out);
   quotes &= quotes - 1;  // the first opening one
   while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
@@ -349,7 +358,7 @@ namespace {
     quotes &= quotes - 1;
     const size_t len = open - close - 1;
     if (len != 0) {
-      std::memmove(p + out, p + close + 1, len);
+      piece(out, close + 1, len);
       kept |= (seps >> (close + 1) & Below(len)) << out;
       kept_digits |= (digits >> (close + 1) & Below(len)) << out;
       kept_capitals |= capitals >> (close + 1) & Below(len);
@@ -360,7 +369,8 @@ namespace {
   scan.digits = kept_digits;
   scan.capitals = kept_capitals != 0;
   scan.seps_size = out;
-  return {p, out};
+  scan.seps_at = to;
+  return {to, out};
 }
 
 // A line of up to 64 bytes, scan.work having the room for it and its slack.
@@ -388,12 +398,12 @@ namespace {
 // Any line, the room made for it first.
 [[gnu::noinline]] std::string_view LongWorkLine(LineScan& scan, std::string_view source) {
   const size_t n = source.size();
-  if (scan.work.size() < std::max<size_t>(n, 64) + kSlack) {
+  if (scan.work.size() < std::max<size_t>(n, 2 * kShortLine) + kSlack) {
     if (Within(scan.work, source.data(), n)) {
       const std::string copy(source);  // the room grows under it
       return WorkLineView(scan, copy);
     }
-    MakeRoom(scan.work, std::max<size_t>(n, 64));
+    MakeRoom(scan.work, std::max<size_t>(n, 2 * kShortLine));
   }
   if (n <= 64) return WorkLineView(scan, source);
   char* p = scan.work.data();
@@ -435,7 +445,7 @@ namespace {
 }  // namespace
 
 std::string_view WorkLineView(LineScan& scan, std::string_view source) {
-  if (source.size() <= 64 && scan.work.size() >= 64 + kSlack) {
+  if (source.size() <= 64 && scan.work.size() >= 2 * kShortLine + kSlack) {
 #if LEXTRAP_WIDE_SCAN
     if (scan.wide) return WideShortWorkLine(scan, source);
 #endif
@@ -663,7 +673,7 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   const WordLookup& lookup = set.lookup;
   const size_t size = work.size();
   uint64_t sep = 0;  // the separator bits of the first 64 bytes, those from the line's end on set
-  if (size < 64 && size == scan.seps_size && work.data() == scan.work.data()) {
+  if (size < 64 && size == scan.seps_size && work.data() == scan.seps_at) {
     // The WorkLine just made, in one piece with a separator bit at its end. Without a capital
     // letter it holds none of the words (each has one), so none occurs in it as it is typed.
     if (!scan.capitals && lookup.capitals) return;

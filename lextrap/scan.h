@@ -48,6 +48,7 @@ struct LineScan {
   uint64_t seps = 0, digits = 0;
   bool capitals = false;  // it has a letter A to Z
   size_t seps_size = SIZE_MAX;
+  const char* seps_at = nullptr;  // where that WorkLine starts
   bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it
 };
 
