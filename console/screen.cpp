@@ -121,8 +121,6 @@ void ConDrawNow(Console& c) {
   c.in_key_trap = in_trap;
 }
 
-bool ConScreenShownAsPrinted(Console& c) { return seam::ScreenShownAsPrinted(c); }
-
 namespace {
 
 // The cursor's visibility and shape, when a LOCATE changes them.

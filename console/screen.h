@@ -25,21 +25,18 @@ class OptInt {
   int64_t v_ = kAbsent;
 };
 
-// Puts a drawing off until the screen is next used: the console runs draw(c, data) before any
-// operation that prints, positions, colours, clears or reads the screen or the cursor, before any
-// other use of the machine but a file's reads and writes, and at the run's end. It runs with no
-// key trap checked (the program made its checks when it put the drawing off); a second call
-// before it has run replaces it. Only worth it where nothing shows the screen as it is printed
-// (ConScreenShownAsPrinted).
+// Puts a drawing off until the screen is next used or shown: the console runs draw(c, data)
+// before any operation that prints, positions, colours, clears or reads the screen or the
+// cursor, before any other use of the machine but a file's reads and writes, before every
+// moment handed to the presenter (a poll that reaches it included), and at the run's end. It
+// runs with no key trap checked (the program made its checks when it put the drawing off); a
+// second call before it has run replaces it.
 void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data);
 // Runs the drawing put off, if there is one.
 void ConDrawNow(Console& c);
 inline void ConDrawDeferred(Console& c) {
   if (c.deferred_draw.draw) ConDrawNow(c);
 }
-// Whether the presenter may show the screen while the program prints (a terminal does; the
-// headless mode shows it at the end).
-bool ConScreenShownAsPrinted(Console& c);
 
 void ConLocate(Console& c, OptInt row = {}, OptInt col = {}, OptInt visible = {},
                OptInt start = {}, OptInt stop = {});

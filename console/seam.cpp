@@ -55,12 +55,11 @@ void Printed(Console& c) {
   ConDrawDeferred(c);
   ConsoleSeam::Of(c).Printed();
 }
-bool ScreenShownAsPrinted(Console& c) { return ConsoleSeam::Of(c).printed_moments_wanted(); }
 pc::PollGate& Gate(Console& c) { return ConsoleSeam::Of(c).poll_gate(); }
 
 PolledKeys Poll(Console& c) {
   pc::Machine& m = ConsoleSeam::Of(c);
-  if (m.printed_moments_wanted()) ConDrawDeferred(c);  // a presenter that may draw at a poll
+  ConDrawDeferred(c);  // the presenter may show the screen
   m.Poll();
   return {m.KeyInBuffer(), m.extended_keys_pushed()};
 }

@@ -54,7 +54,5 @@ PolledKeys Poll(Console& c);
 pc::PollGate& Gate(Console& c);
 // Waits until input comes.
 void AwaitInput(Console& c);
-// Whether the presenter may show the screen at a printed moment.
-bool ScreenShownAsPrinted(Console& c);
 
 }  // namespace seam

@@ -27,7 +27,6 @@ struct LextrapState {
   int ReportRow = 3;
   long MatchCount = 0;  // 32-bit, as LineNumber
   long StatusLine = 0;  // the line the status shows once it is drawn
-  bool StatusPutOff = false;  // the status is drawn when the screen is next used
   std::string_view SourceLine;  // in the source file's buffer, until its next read
   std::string_view WorkLine;  // of SourceLine, or of scan.work
   ReservedWordSet words;

@@ -136,13 +136,9 @@ void DrawStatus(Console& c, long line) {
 
 void ShowStatus(Console& c, LextrapState& s) {
   if (s.OutputMode == kToStdout) return;  // the batch checker has no screen
-  if (!s.StatusPutOff) {
-    DrawStatus(c, s.LineNumber);
-    return;
-  }
-  // Nothing shows the screen before the program next uses it, and most lines report nothing:
-  // the status is drawn then, for the line being scanned at that moment. Its statements' key
-  // checks are made here, where they stand, so a trapped key stops the scan where it would.
+  // Most lines report nothing: the status is drawn when the screen is next used or shown, for
+  // the line being scanned at that moment. Its statements' key checks are made here, where they
+  // stand, so a trapped key stops the scan where it would.
   ConCheckTrapsTimes(c, kStatusTrapChecks);
   s.StatusLine = s.LineNumber;
   ConDeferDraw(c, [](Console& con, void* state) { DrawStatus(con, static_cast<LextrapState*>(state)->StatusLine); }, &s);
@@ -162,7 +158,6 @@ void ScanSource(Console& c, LextrapState& s) {
 }
 
 void ScanOpenSource(Console& c, LextrapState& s) {
-  s.StatusPutOff = !ConScreenShownAsPrinted(c);
   s.LineNumber = 1;
   s.ReportRow = kFirstReportRow;
   s.MatchCount = 0;

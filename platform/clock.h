@@ -19,6 +19,7 @@ class Clock {
   virtual void Sleep(double seconds) = 0;
   // Sleep(seconds) that many times over, with the same result.
   virtual void SleepTimes(double seconds, uint64_t times) {
+    if (!(seconds > 0)) return;
     for (; times != 0; --times) Sleep(seconds);
   }
   virtual bool IsVirtual() const = 0;

@@ -74,8 +74,6 @@ class Machine {
     }
     PollPresenter();
   }
-  // Whether the presenter takes printed moments (it may show the screen as it is printed).
-  bool printed_moments_wanted() const { return printed_; }
   // The state polls are decided on; the console counts quiet polls there itself.
   PollGate& poll_gate() { return gate_; }
   void AwaitInput() {

@@ -168,6 +168,22 @@ void TerminalPresenter::Service(Machine& m, Moment moment) {
   }
 }
 
+QuietPolls TerminalPresenter::Quiet(Machine&) {
+  // Nothing is passed over while input waits to be delivered or decided.
+  const double now = NowMs();
+  if (!typed_.empty() || decoder_.MsUntilDecided(now) >= 0) {
+    quiet_polls_ = 0;
+    return {};
+  }
+  // As many polls as came in about a millisecond: more while they come faster, fewer when
+  // the last stretch took too long.
+  const double since = now - quiet_from_ms_;
+  if (since < 0.5) quiet_polls_ = std::min(quiet_polls_ * 2 + 1, kMaxQuietPolls);
+  else if (since > 2) quiet_polls_ /= 4;
+  quiet_from_ms_ = now;
+  return {quiet_polls_, 0, false};
+}
+
 void TerminalPresenter::DeliverKeys(Machine& m) {
   while (!typed_.empty() && m.KeyBuffer().size() < kBiosBufferKeys) {
     m.PushKey(typed_.front());

@@ -25,6 +25,7 @@ class TerminalPresenter : public Presenter {
 
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
+  QuietPolls Quiet(Machine& m) override;
   void MouseReset(Machine& m) override;
   void Beep() override;
   void Finish(Machine& m, int status) override;
@@ -38,6 +39,9 @@ class TerminalPresenter : public Presenter {
   static constexpr double kPrintDrawMs = 15;
   static constexpr size_t kBiosBufferKeys = 15;
   static constexpr size_t kTypeAheadKeys = 256;
+  // Polls come as fast as the program's statements: the terminal is looked at about once a
+  // millisecond, the polls between passed over (at most this many).
+  static constexpr uint64_t kMaxQuietPolls = 1 << 16;
 
  private:
   double NowMs() const;
@@ -70,6 +74,8 @@ class TerminalPresenter : public Presenter {
   double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began
   bool active_ = false;       // it printed or changed the screen since the last keyboard test
   double last_poll_ms_ = -1e9;
+  double quiet_from_ms_ = -1e9;  // when the last quiet was given
+  uint64_t quiet_polls_ = 0;     // the polls given as quiet then
   std::string out_;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 };
