@@ -12,10 +12,11 @@ using tmuxtest::Quote;
 
 const std::string kSource = "LOCK = 5\r\nX = lock\r\nLOCKED = LOCK : WITH ANY\r\nPRINT \"LOCK\"\r\n";
 
-std::string Command(const DosTree& tree) {
+// env: more settings for the run, as NAME=VALUE words.
+std::string Command(const DosTree& tree, const std::string& env = "") {
   const std::string bin = std::string(SUITE_BINARY_DIR) + "/lextrap/lextrap";
   return "cd " + Quote(tree.root()) + " && env -u PC_KEYS -u PC_SCREEN -u PC_LPT1 PC_DRIVE_C=" + Quote(tree.root()) +
-         " " + Quote(bin);
+         " " + env + " " + Quote(bin);
 }
 
 TEST(LextrapTerminal, AFileRunThroughTheWholeDialogue) {
@@ -63,6 +64,34 @@ TEST(LextrapTerminal, F1EndsTheProgramAtTheDialectQuestion) {
   s.Keys("F1");
   ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
   EXPECT_EQ(s.Text().find("COMPILER"), std::string::npos) << s.Text();
+}
+
+// A long printer run: the status shows the scan going on, and F1 stops it at once, the printer
+// keeping the reports of the lines before.
+TEST(LextrapTerminal, TheStatusMovesOnAndF1StopsALongRun) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DosTree tree;
+  std::string source, all = std::string(29, ' ') + "BIG.BAS\n\r\n";
+  for (int i = 1; i <= 100'000; ++i) {
+    source += "LOCK = " + std::to_string(i) + "\r\n";
+    all += "FOUND \"LOCK\" AT LINE " + std::to_string(i) + " \r\nLOCK = " + std::to_string(i) + "\r\n\n\r\n";
+  }
+  tree.File("BIG.BAS", source);
+  tmuxtest::Session s(Command(tree, "PC_LPT1=" + Quote(tree.Path("lpt.txt"))));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys("BIG Enter");
+  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
+  s.Keys("t Enter");
+  ASSERT_TRUE(s.WaitFor("SEND OUTPUT TO")) << s.Text();
+  s.Keys("P Enter");
+  ASSERT_TRUE(s.WaitFor("SEARCHING LINE")) << s.Text();
+  s.Keys("F1");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  const std::string printed = tree.Read("lpt.txt");
+  EXPECT_GT(printed.size(), 100u);
+  EXPECT_LT(printed.size(), all.size());
+  EXPECT_EQ(all.substr(0, printed.size()), printed);
 }
 
 }  // namespace
