@@ -703,6 +703,7 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
 
 bool WideScanAvailable() {
 #if LEXTRAP_WIDE_SCAN
+  __builtin_cpu_init();  // a scan state may be made before the run-time library sets this up
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #else
   return false;
