@@ -5,8 +5,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <time.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -16,6 +14,7 @@
 
 #include "console/machine_access.h"
 #include "console/seam.h"
+#include "platform/clock.h"
 #include "platform/dos_codes.h"
 #include "platform/dos_rules.h"
 #include "platform/printer.h"
@@ -72,12 +71,6 @@ void Dos(Console& c, pc::Regs& r) { seam::Interrupt(c, 0x21, r); }
 constexpr size_t kGatherBytes = 16 * 1024;
 constexpr int64_t kGatherNs = 50'000'000;
 
-// Milliseconds matter here, not nanoseconds: the coarse clock costs least.
-int64_t CoarseNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 }  // namespace
 
@@ -425,13 +418,13 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
   if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
   if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
   if (f.gathered.empty()) {
-    f.gathered_since = CoarseNs();
+    f.gathered_since = pc::CoarseMonotonicNs();
     f.writes_gathered = 0;
   }
   f.gathered.append(bytes);
   files.gathering = &f;
   // The clock is read at every eighth write: the age matters in tens of milliseconds.
-  const bool old = ++f.writes_gathered % 8 == 0 && CoarseNs() - f.gathered_since >= kGatherNs;
+  const bool old = ++f.writes_gathered % 8 == 0 && pc::CoarseMonotonicNs() - f.gathered_since >= kGatherNs;
   if (f.gathered.size() < kGatherBytes && !old) return;
   f.Forward();
   if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));

@@ -103,6 +103,12 @@ class VirtualClock : public Clock {
 
 }  // namespace
 
+int64_t CoarseMonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 std::unique_ptr<Clock> MakeRealClock() { return std::make_unique<RealClock>(); }
 std::unique_ptr<Clock> MakeVirtualClock() { return std::make_unique<VirtualClock>(); }
 

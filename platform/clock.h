@@ -26,6 +26,10 @@ class Clock {
   uint32_t Ticks() { return uint32_t(Now() * kTicksPerSecond) % kTicksPerDay; }
 };
 
+// Nanoseconds of the host's coarse monotonic clock (a few milliseconds' steps): the cheapest
+// reading, for holds measured in tens of milliseconds.
+int64_t CoarseMonotonicNs();
+
 std::unique_ptr<Clock> MakeRealClock();
 // Starts at 12:00:00.
 std::unique_ptr<Clock> MakeVirtualClock();

@@ -1,10 +1,11 @@
 // The DOS handle table and its write gathering.
 #include "platform/dos_handles.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/clock.h"
 
 namespace pc {
 
@@ -54,12 +55,6 @@ int WriteAll(int fd, const char* bytes, size_t count, size_t& put) {
 constexpr size_t kHoldBytes = 64 * 1024;
 constexpr int64_t kHoldNs = 50'000'000;
 
-// Milliseconds matter here, not nanoseconds: the coarse clock costs least.
-int64_t CoarseNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 }  // namespace
 
@@ -67,7 +62,7 @@ int DosHandles::Write(uint16_t handle, const char* bytes, size_t count, size_t& 
   if (handle == pending_handle_ && !pending_.empty()) {  // more for the handle held now: it was checked
     pending_.append(bytes, count);
     put = count;
-    if (pending_.size() < kHoldBytes && CoarseNs() - pending_since_ns_ < kHoldNs) return 0;
+    if (pending_.size() < kHoldBytes && CoarseMonotonicNs() - pending_since_ns_ < kHoldNs) return 0;
     FlushAll();
     if (auto f = failed_.find(handle); f != failed_.end()) {
       put = 0;
@@ -86,7 +81,7 @@ int DosHandles::Write(uint16_t handle, const char* bytes, size_t count, size_t& 
       return f->second == doserr::kDiskFull ? 0 : f->second;
     }
   }
-  const int64_t now = CoarseNs();
+  const int64_t now = CoarseMonotonicNs();
   if (pending_.empty()) {
     pending_handle_ = handle;
     pending_since_ns_ = now;

@@ -3,9 +3,6 @@
 #include "console/keys.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "console/channel.h"
 #include "console/machine_access.h"
@@ -155,15 +152,7 @@ TEST(ConOpen, AWriteTheHostRefusesLaterIsReportedByTheClose) {
   Console& c = r.c();
   ConOpen(c, "LIMITED.TXT", "O", 1);
   ConFileWrite(c, 1, "0123456789abcdef");
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 8;
-  setrlimit(RLIMIT_FSIZE, &small);
-  ConKeyWaiting(c);  // the program waits: the bytes go to the host, which takes 8
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
+  WithFileSizeLimit(8, [&] { ConKeyWaiting(c); });  // the program waits: the host takes 8 bytes
   ConFileWrite(c, 1, "x");
   try {
     ConClose(c, 1);

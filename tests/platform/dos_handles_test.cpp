@@ -3,14 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "support/dos_tree.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -78,15 +77,7 @@ TEST(DosHandles, AWriteThatFailsLaterIsReportedByTheClose) {
   ASSERT_EQ(Create(fs, tree.Path("LIMITED.TXT"), h), 0);
   ASSERT_EQ(fs.Write(h, "0123456789abcdef", 16, n), 0);  // held back
   // The host refuses more than 8 bytes a file while the held bytes are written.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 8;
-  setrlimit(RLIMIT_FSIZE, &small);
-  fs.FlushAll();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
+  WithFileSizeLimit(8, [&] { fs.FlushAll(); });
   EXPECT_EQ(fs.Write(h, "x", 1, n), pc::doserr::kWriteFault);  // the next write says so
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(fs.Close(h), pc::doserr::kWriteFault);  // and the close

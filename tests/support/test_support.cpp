@@ -1,7 +1,10 @@
 // Shared test fixtures.
 #include "support/test_support.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <fstream>
@@ -34,6 +37,24 @@ std::string Rig::Row(int r) const {
 
 int Rig::Attr(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2 + 1]; }
 int Rig::Char(int r, int col) const { return machine->Text()[((r - 1) * 80 + col - 1) * 2]; }
+
+void WithFileSizeLimit(size_t bytes, const std::function<void()>& f) {
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = rlim_t(bytes);
+  setrlimit(RLIMIT_FSIZE, &small);
+  try {
+    f();
+  } catch (...) {
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    throw;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+}
 
 int ErrorOf(const std::function<void()>& f) {
   try {

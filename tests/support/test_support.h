@@ -32,6 +32,10 @@ struct Rig {
 // The number of the run-time error the call raises, 0 when it raises none.
 int ErrorOf(const std::function<void()>& f);
 
+// Runs f while the host takes at most bytes of any file this process writes (SIGXFSZ ignored
+// meanwhile), so that a write fails as on a full disk.
+void WithFileSizeLimit(size_t bytes, const std::function<void()>& f);
+
 // Bytes as a test shows them: Esc as \e, the other control codes and the bytes from 7Fh up
 // as \xNN, the rest as they are.
 std::string Shown(std::string_view bytes);
