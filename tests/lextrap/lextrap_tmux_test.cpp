@@ -19,18 +19,23 @@ std::string Command(const DosTree& tree, const std::string& env = "") {
          " " + env + " " + Quote(bin);
 }
 
+// Answers the dialogue's three questions: the file, the dialect and the destination.
+void Answer(tmuxtest::Session& s, const std::string& name, const std::string& dialect, const std::string& to) {
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys(name + " Enter");
+  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
+  s.Keys(dialect + " Enter");
+  ASSERT_TRUE(s.WaitFor("SEND OUTPUT TO")) << s.Text();
+  s.Keys(to + " Enter");
+}
+
 TEST(LextrapTerminal, AFileRunThroughTheWholeDialogue) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   DosTree tree;
   tree.File("TEST.BAS", kSource);
   tmuxtest::Session s(Command(tree));
   ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
-  s.Keys("TEST Enter");
-  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
-  s.Keys("t Enter");
-  ASSERT_TRUE(s.WaitFor("SEND OUTPUT TO")) << s.Text();
-  s.Keys("F Enter");
+  ASSERT_NO_FATAL_FAILURE(Answer(s, "TEST", "t", "F"));
   ASSERT_TRUE(s.WaitFor("THE OUTPUT FILENAME IS RESERVED.FND")) << s.Text();
   s.Keys("Space");
   ASSERT_TRUE(s.WaitFor("MATCHES FOUND.  PRESS A KEY TO QUIT!")) << s.Text();
@@ -79,12 +84,7 @@ TEST(LextrapTerminal, TheStatusMovesOnAndF1StopsALongRun) {
   tree.File("BIG.BAS", source);
   tmuxtest::Session s(Command(tree, "PC_LPT1=" + Quote(tree.Path("lpt.txt"))));
   ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
-  s.Keys("BIG Enter");
-  ASSERT_TRUE(s.WaitFor("WRITTEN FOR WHICH BASIC COMPILER ?")) << s.Text();
-  s.Keys("t Enter");
-  ASSERT_TRUE(s.WaitFor("SEND OUTPUT TO")) << s.Text();
-  s.Keys("P Enter");
+  ASSERT_NO_FATAL_FAILURE(Answer(s, "BIG", "t", "P"));
   ASSERT_TRUE(s.WaitFor("SEARCHING LINE")) << s.Text();
   s.Keys("F1");
   ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
