@@ -28,7 +28,7 @@ struct LextrapState {
   long MatchCount = 0;  // 32-bit, as LineNumber
   long StatusLine = 0;  // the line the status shows once it is drawn
   std::string_view SourceLine;  // in the source file's buffer, until its next read
-  std::string_view WorkLine;  // of SourceLine, or of scan.work
+  std::string_view WorkLine;  // in scan.work, until the next line is scanned
   ReservedWordSet words;
   LineScan scan;
   std::vector<int> finds;  // the finds of the line being scanned
