@@ -16,6 +16,7 @@ ErrorTrap& Trap(Console& c) { return c.error_trap; }
 void ConOnKey(Console& c, int fkey, ConHandler handler) {
   if (fkey < 1 || fkey > 12) ConRaise(err::kIllegalFunctionCall);
   c.extended_keys_looked = UINT64_MAX;  // a key in the buffer may be trapped now
+  c.poll_gate->quiet = 0;
   c.key_traps[fkey].enabled = bool(handler);
   c.key_traps[fkey].handler = std::move(handler);
   if (c.key_traps[fkey].enabled) c.armed_key_traps |= uint16_t(1u << fkey);
@@ -80,6 +81,7 @@ void ConRestart(Console& c) {
   for (auto& k : c.key_traps) k = Console::KeyTrap{};
   c.armed_key_traps = 0;
   c.extended_keys_looked = UINT64_MAX;
+  c.poll_gate->quiet = 0;
   ConClose(c);
   throw ProgramRestart{};
 }

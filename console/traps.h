@@ -20,7 +20,7 @@ void ConCheckArmedTraps(Console& c);
 inline void ConCheckTraps(Console& c, bool key_read = false) {
   if (c.armed_key_traps == 0 || c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
   pc::PollGate& g = *c.poll_gate;
-  if (g.quiet != 0 && g.extended_keys == c.extended_keys_looked && !pc::g_stop_due) {
+  if (g.quiet != 0 && !pc::g_stop_due) {
     --g.quiet;  // nothing can arrive and the buffer was looked through: the poll's time counts
     ++g.owed;
     return;
@@ -31,7 +31,7 @@ inline void ConCheckTraps(Console& c, bool key_read = false) {
 inline void ConCheckTrapsTimes(Console& c, int n) {
   if (c.armed_key_traps == 0 || c.in_key_trap || c.statement_depth > 0) return;
   pc::PollGate& g = *c.poll_gate;
-  if (n >= 0 && g.quiet >= uint64_t(n) && g.extended_keys == c.extended_keys_looked && !pc::g_stop_due) {
+  if (n >= 0 && g.quiet >= uint64_t(n) && !pc::g_stop_due) {
     g.quiet -= uint64_t(n);
     g.owed += uint64_t(n);
     return;

@@ -115,9 +115,13 @@ class Machine {
     if (gate_.while_keys) gate_.quiet = 0;
     return keys_;
   }
+  // A key without a character may be trapped: the polls stop being quiet, so it is looked at.
   void PushKey(BiosKey k) {
     keys_.push_back(k);
-    if (k.ascii == 0) ++gate_.extended_keys;
+    if (k.ascii == 0) {
+      ++gate_.extended_keys;
+      gate_.quiet = 0;
+    }
   }
   // The keys without a character (function keys, arrows, Alt combinations) pushed so far.
   uint64_t extended_keys_pushed() const { return gate_.extended_keys; }
