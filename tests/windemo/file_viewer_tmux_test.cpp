@@ -8,14 +8,11 @@
 
 #include "support/dos_tree.h"
 #include "platform/tmux_session.h"
+#include "windemo/windemo_session.h"
 
 namespace {
 
 using tmuxtest::Session;
-
-std::string WindemoPath() { return std::string(SUITE_BINARY_DIR) + "/windemo/windemo"; }
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
 TEST(FileViewerTmux, ThePickerWalksDownAndBackAndAFileIsViewed) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
@@ -26,10 +23,7 @@ TEST(FileViewerTmux, ThePickerWalksDownAndBackAndAFileIsViewed) {
   Session s("cd " + tmuxtest::Quote(tree.root()) + " && env -u PC_KEYS -u PC_SCREEN PC_DRIVE_C=" +
             tmuxtest::Quote(tree.root()) + " " + tmuxtest::Quote(WindemoPath()));
   ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
-  s.Keys("x");
-  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PassTheTitle(s));
 
   // Demos, File / List Window, Enter on the empty name: the picker on C:\.
   s.Keys("d");

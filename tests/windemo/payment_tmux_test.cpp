@@ -8,23 +8,18 @@
 
 #include "console/runner.h"
 #include "platform/tmux_session.h"
+#include "windemo/windemo_session.h"
 #include "windemo/windemo.h"
 
 namespace {
 
 using tmuxtest::Session;
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-
 TEST(PaymentTmux, TypesIntoTheFormAndUsesTheCalculator) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  Session s("env -u PC_KEYS -u PC_SCREEN -u PC_MOUSE " +
-            tmuxtest::Quote(std::string(SUITE_BINARY_DIR) + "/windemo/windemo"));
+  Session s("env -u PC_KEYS -u PC_SCREEN -u PC_MOUSE " + tmuxtest::Quote(WindemoPath()));
   ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
-  s.Keys("x");
-  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PassTheTitle(s));
   s.Keys("d");
   ASSERT_TRUE(s.WaitFor("Field Input")) << s.Text();
   s.Keys("Up Enter");

@@ -12,15 +12,12 @@
 #include "console/runner.h"
 #include "support/dos_tree.h"
 #include "platform/tmux_session.h"
+#include "windemo/windemo_session.h"
 #include "windemo/windemo.h"
 
 namespace {
 
 using tmuxtest::Session;
-
-std::string WindemoPath() { return std::string(SUITE_BINARY_DIR) + "/windemo/windemo"; }
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
 // Waits until the cell (row, col) has the attribute; false after five seconds.
 bool WaitForAttr(Session& s, int row, int col, int attr) {
@@ -93,10 +90,7 @@ TEST(WindemoTmux, ASmallTerminalStillRunsTheMenus) {
   Session s("env -u PC_KEYS -u PC_SCREEN " + tmuxtest::Quote(WindemoPath()));
   ASSERT_TRUE(s.ok());
   s.Tmux("resize-window -t t -x 60 -y 20");
-  ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
-  s.Keys("x");
-  ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PassTheTitle(s));
   s.Keys("Right Enter");
   ASSERT_TRUE(s.WaitFor("Titles may be placed")) << s.Text();
   s.Keys("Space");
@@ -180,10 +174,7 @@ TEST(WindemoTmux, WithoutColoursTheBarsAndTheEditedFieldStayVisible) {
     Session s("NO_COLOR=1 PC_DRIVE_C=" + tmuxtest::Quote(tree.root()) + " env -u PC_KEYS -u PC_SCREEN -u PC_MOUSE " +
               tmuxtest::Quote(WindemoPath()));
     ASSERT_TRUE(s.ok());
-    ASSERT_TRUE(s.WaitFor("RE200")) << s.Text();
-    s.Keys("x");
-    ASSERT_TRUE(s.WaitGone("RE200")) << s.Text();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(PassTheTitle(s));
     for (const Step& step : k.steps) {
       s.Keys(step.keys);
       if (step.wait_for) {
