@@ -1,6 +1,22 @@
 // The closing part that every program's --help text shares.
 #include "console/usage.h"
 
+const std::string_view kScreenProgramRun =
+    "It takes no arguments. On a terminal it draws an 80 x 25 screen; otherwise it\n"
+    "runs headless, its keys from a key script.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  PC_KEYS       a key script: run headless with these keys\n"
+    "                (stdin is the key script when it is not a terminal)\n"
+    "  PC_SCREEN     the file a headless run writes its last screen to\n"
+    "  PC_ADAPTER    vga, ega, mcga, cga or mono (default vga)\n";
+
+const std::string_view kScreenProgramSettingsEnd =
+    "  PC_PALETTE    vga for the exact VGA colours on a direct-colour terminal\n"
+    "  TERM          the terminal's type\n"
+    "  ESCDELAY      milliseconds a lone Esc waits to be a key (default 25)\n"
+    "\n";
+
 const std::string_view kScreenExitStatuses =
     "  0  the program ended normally\n"
     "  1  an unhandled run-time error\n"

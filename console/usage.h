@@ -3,6 +3,11 @@
 #include <string>
 #include <string_view>
 
+// What a screen program without arguments says of how it runs, and the first settings it
+// takes; then the settings it ends with (and the blank line after them).
+extern const std::string_view kScreenProgramRun;
+extern const std::string_view kScreenProgramSettingsEnd;
+
 // The exit statuses of a screen program.
 extern const std::string_view kScreenExitStatuses;
 

@@ -5,24 +5,16 @@
 
 namespace {
 
+// What it does; how it runs and its settings are those of every screen program.
 constexpr std::string_view kHead =
     "Usage: greet\n"
     "Bounce a line across a window of the screen until a key is pressed, then ask\n"
     "for your name and greet you.\n"
-    "\n"
-    "It takes no arguments. On a terminal it draws an 80 x 25 screen; otherwise it\n"
-    "runs headless, its keys from a key script.\n"
-    "\n"
-    "Settings (environment):\n"
-    "  PC_KEYS       a key script: run headless with these keys\n"
-    "                (stdin is the key script when it is not a terminal)\n"
-    "  PC_SCREEN     the file a headless run writes its last screen to\n"
-    "  PC_ADAPTER    vga, ega, mcga, cga or mono (default vga)\n"
-    "  PC_PALETTE    vga for the exact VGA colours on a direct-colour terminal\n"
-    "  TERM          the terminal's type\n"
-    "  ESCDELAY      milliseconds a lone Esc waits to be a key (default 25)\n"
     "\n";
 
 }  // namespace
 
-std::string GreetUsage() { return std::string(kHead) + UsageEnd("greet", kScreenExitStatuses); }
+std::string GreetUsage() {
+  return std::string(kHead) + std::string(kScreenProgramRun) + std::string(kScreenProgramSettingsEnd) +
+         UsageEnd("greet", kScreenExitStatuses);
+}
