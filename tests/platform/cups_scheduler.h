@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "support/command.h"
+
 extern char** environ;
 
 namespace cupstest {
@@ -65,16 +67,7 @@ class Scheduler {
 
   // Runs a shell command against this scheduler; its exit status, its stdout and stderr in out.
   int Sh(const std::string& command, std::string* out = nullptr) const {
-    std::string full = "CUPS_SERVER=" + server() + " HOME=" + Quote(home()) + " LANG=C " + command + " 2>&1";
-    FILE* p = popen(full.c_str(), "r");
-    if (!p) return -1;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    int status = pclose(p);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand("CUPS_SERVER=" + server() + " HOME=" + Quote(home()) + " LANG=C " + command + " 2>&1", out);
   }
 
   // A destination that prints to /dev/null, made the server's default, disabled so jobs stay.

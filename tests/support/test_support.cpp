@@ -93,18 +93,6 @@ std::string LineOf(const std::string& text, int r) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-int RunCommand(const std::string& command, std::string* out) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  int status = pclose(p);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 CommandResult RunCommandApart(const std::string& command) {
   CommandResult r;
   char err_path[] = "/tmp/command-err.XXXXXX";

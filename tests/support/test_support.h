@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "support/command.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 
@@ -42,8 +43,6 @@ std::string Shown(std::string_view bytes);
 
 // Line r (1-based) of a text, without its newline.
 std::string LineOf(const std::string& text, int r);
-// Runs a shell command and returns its exit status; its stdout goes to out.
-int RunCommand(const std::string& command, std::string* out = nullptr);
 
 // What a shell command wrote to stdout and to stderr, each apart, and its exit status.
 struct CommandResult {
