@@ -10,25 +10,11 @@ namespace {
 
 using tmuxtest::Session;
 
-// The headless screen dump of screendemo after the keys of script.
+// The headless screen dump after the keys of script.
 std::string HeadlessDump(const std::string& script) {
-  std::string file = testing::TempDir() + "screendemo-dump-" + std::to_string(getpid());
-  RunCommand("PC_KEYS=" + tmuxtest::Quote(script) + " PC_SCREEN=" + tmuxtest::Quote(file) + " " +
-             tmuxtest::Quote(tmuxtest::ScreenDemoPath()) + " </dev/null >/dev/null 2>&1");
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::remove(file.c_str());
-  return text.str();
+  return tmuxtest::HeadlessDump(tmuxtest::ScreenDemoPath(), script);
 }
 
-// "cursor ROW COL visible" of a dump, as tmux's 0-based "COL,ROW".
-std::string DumpCursor(const std::string& dump) {
-  size_t at = dump.find("\ncursor ");
-  int row = 0, col = 0;
-  std::sscanf(dump.c_str() + at, "\ncursor %d %d", &row, &col);
-  return std::to_string(col - 1) + "," + std::to_string(row - 1);
-}
 
 class TmuxScreen : public testing::TestWithParam<const char*> {
  protected:
@@ -45,13 +31,13 @@ TEST_P(TmuxScreen, MatchesTheHeadlessDumpCellByCell) {
   ASSERT_TRUE(s.ok());
   ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
   tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(open_box), "box open");
-  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y} #{cursor_flag}"), DumpCursor(open_box) + " 1");
+  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y} #{cursor_flag}"), tmuxtest::DumpCursor(open_box) + " 1");
   EXPECT_EQ(s.Format("#{alternate_on}"), std::string(GetParam()) == "linux" ? "0" : "1");
 
   s.Keys("x");
   ASSERT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
   tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(closed_box), "box closed");
-  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y}"), DumpCursor(closed_box));
+  EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y}"), tmuxtest::DumpCursor(closed_box));
 
   // The program ends: every mode off, the cursor shown, its last rows on the normal screen.
   s.Keys("Enter");

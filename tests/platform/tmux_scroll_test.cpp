@@ -5,8 +5,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tmux_session.h"
 
@@ -14,25 +12,9 @@ namespace {
 
 std::string ScrollDemoPath() { return std::string(SUITE_BINARY_DIR) + "/tests/scrolldemo"; }
 
-// The headless screen dump of scrolldemo at the key wait after the keys of script.
-std::string HeadlessDump(const std::string& script) {
-  std::string file = testing::TempDir() + "scrolldemo-dump-" + std::to_string(getpid());
-  RunCommand("PC_KEYS=" + tmuxtest::Quote(script) + " PC_SCREEN=" + tmuxtest::Quote(file) + " " +
-             tmuxtest::Quote(ScrollDemoPath()) + " </dev/null >/dev/null 2>&1");
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::remove(file.c_str());
-  return text.str();
-}
+// The headless screen dump after the keys of script.
+std::string HeadlessDump(const std::string& script) { return tmuxtest::HeadlessDump(ScrollDemoPath(), script); }
 
-// "cursor ROW COL" of a dump, as tmux's 0-based "COL,ROW".
-std::string DumpCursor(const std::string& dump) {
-  size_t at = dump.find("\ncursor ");
-  int row = 0, col = 0;
-  if (at != std::string::npos) std::sscanf(dump.c_str() + at, "\ncursor %d %d", &row, &col);
-  return std::to_string(col - 1) + "," + std::to_string(row - 1);
-}
 
 const char* const kStages[] = {"Stage 1:", "Stage 2:", "Stage 3:", "Stage 4:"};
 const char* const kRegion = "#{scroll_region_upper},#{scroll_region_lower}";
@@ -53,7 +35,7 @@ TEST_P(TmuxScroll, EveryStageMatchesTheHeadlessDump) {
     ASSERT_NE(dump.find(stage), std::string::npos) << stage;
     ASSERT_TRUE(s.WaitFor(stage)) << stage << "\n" << s.Text();
     tmuxtest::ExpectSameScreen(s.Capture(), tmuxtest::ParseDump(dump), stage);
-    EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y}"), DumpCursor(dump)) << stage;
+    EXPECT_EQ(s.Format("#{cursor_x},#{cursor_y}"), tmuxtest::DumpCursor(dump)) << stage;
     // The viewport's rows are the terminal's scroll region while they scroll.
     if (keys.empty()) {
       EXPECT_EQ(s.Format(kRegion), "10,17");

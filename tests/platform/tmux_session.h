@@ -223,6 +223,26 @@ class Session {
   std::unique_ptr<Session> viewer_;
 };
 
+// The headless screen dump (PC_SCREEN) of the program at path after the keys of script.
+inline std::string HeadlessDump(const std::string& path, const std::string& script) {
+  std::string file = testing::TempDir() + "headless-dump-" + std::to_string(getpid());
+  RunCommand("PC_KEYS=" + Quote(script) + " PC_SCREEN=" + Quote(file) + " " + Quote(path) +
+             " </dev/null >/dev/null 2>&1");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(file.c_str());
+  return text.str();
+}
+
+// "cursor ROW COL" of a dump, as tmux's 0-based "COL,ROW".
+inline std::string DumpCursor(const std::string& dump) {
+  size_t at = dump.find("\ncursor ");
+  int row = 0, col = 0;
+  if (at != std::string::npos) std::sscanf(dump.c_str() + at, "\ncursor %d %d", &row, &col);
+  return std::to_string(col - 1) + "," + std::to_string(row - 1);
+}
+
 // A headless screen dump (PC_SCREEN) as cells.
 inline Screen ParseDump(const std::string& dump) {
   Screen screen;
