@@ -129,6 +129,16 @@ class Session {
 
 using JobsHeld = std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>;
 
+// The destination's jobs over the session; false, with why said, when the session or the list
+// cannot be had.
+bool JobsOf(Session& s, std::vector<cups_job_t>& jobs, JobsHeld& keep, std::string& why) {
+  if (!s.ok()) {
+    why = s.why();
+    return false;
+  }
+  return s.Jobs(jobs, keep, why);
+}
+
 }  // namespace
 
 std::string ShownJobTitle(const std::string& title, const std::string& destination, int job_id) {
@@ -152,26 +162,18 @@ bool CupsQueue::Usable(std::string& why) {
 int CupsQueue::List(std::vector<QueuedFile>& files, std::string& why) {
   files.clear();
   Session s(destination_, server_);
-  if (!s.ok()) {
-    why = s.why();
-    return spoolerr::kAccessDenied;
-  }
   std::vector<cups_job_t> jobs;
   JobsHeld keep;
-  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  if (!JobsOf(s, jobs, keep, why)) return spoolerr::kAccessDenied;
   for (const cups_job_t& j : jobs) files.push_back({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""});
   return 0;
 }
 
 int CupsQueue::Add(const QueuedFile& file, int capacity, std::string& why) {
   Session s(destination_, server_);
-  if (!s.ok()) {
-    why = s.why();
-    return spoolerr::kAccessDenied;
-  }
   std::vector<cups_job_t> jobs;
   JobsHeld keep;
-  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  if (!JobsOf(s, jobs, keep, why)) return spoolerr::kAccessDenied;
   if (int(jobs.size()) >= capacity) return spoolerr::kQueueFull;
   if (cupsPrintFile2(s.http(), s.name(), file.host.c_str(), file.dos.c_str(), 0, nullptr) > 0) return 0;
   // The service did not take the job: a destination that rejects jobs is a full queue to DOS.
@@ -182,13 +184,9 @@ int CupsQueue::Add(const QueuedFile& file, int capacity, std::string& why) {
 
 int CupsQueue::Remove(const std::function<bool(const QueuedFile&)>& match, std::string& why) {
   Session s(destination_, server_);
-  if (!s.ok()) {
-    why = s.why();
-    return spoolerr::kAccessDenied;
-  }
   std::vector<cups_job_t> jobs;
   JobsHeld keep;
-  if (!s.Jobs(jobs, keep, why)) return spoolerr::kAccessDenied;
+  if (!JobsOf(s, jobs, keep, why)) return spoolerr::kAccessDenied;
   bool matched = false;
   for (const cups_job_t& j : jobs) {
     if (!match({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""})) continue;
