@@ -74,32 +74,6 @@ constexpr int64_t kGatherNs = 50'000'000;
 
 }  // namespace
 
-// Marks the CRs, LFs and 1Ahs of bytes[0, n) in ends, a bit a byte, 64 to a word: words from
-// up to (but not) to.
-void MarkLineEnds(const char* bytes, size_t n, uint64_t* ends, size_t from, size_t to) {
-  to = std::min(to, n / 64 + 1);
-  size_t word = from;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
-  for (; word < to && word * 64 + 64 <= n; ++word) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + word * 64 + 16 * k));
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
-      bits |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * k);
-    }
-    ends[word] = bits;
-  }
-#endif
-  for (; word < to; ++word) {
-    uint64_t bits = 0;
-    for (size_t i = word * 64; i < std::min(n, word * 64 + 64); ++i)
-      if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\x1A') bits |= uint64_t(1) << (i % 64);
-    ends[word] = bits;
-  }
-}
-
 // One open numbered file.
 struct ConFile {
   ConFile(Console& c, int n) : console(c), sink(c, n), channel(sink) {}
@@ -109,12 +83,13 @@ struct ConFile {
   bool open = false;
   uint16_t handle = 0;
   char mode = 'I';
-  std::string buffer;  // bytes read ahead
+  // Bytes read ahead: the first `filled` of them, with kLineViewSlack more after them that a
+  // line view may be read into (made when the file is first read).
+  std::vector<char> buffer;
+  size_t filled = 0;
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
-  std::string line;    // a line read across the end of buffer
-  std::vector<uint64_t> ends;  // the CRs, LFs and 1Ahs of buffer, a bit a byte (MarkLineEnds)
-  size_t ends_marked = 0;      // the words of ends marked so far
+  std::string line;    // a line read across the end of buffer, kLineViewSlack zeros after it
   std::string gathered;         // bytes written, not yet handed to DOS
   int64_t gathered_since = 0;   // when the first of them was written (monotonic)
   unsigned writes_gathered = 0;  // the writes whose bytes are in gathered
@@ -164,12 +139,13 @@ struct ConFile {
   }
   // The next byte, or -1 at the end of the file; it stays unread.
   int Peek() {
-    if (pos == buffer.size() && !host_end) Fill();
-    return pos < buffer.size() ? static_cast<unsigned char>(buffer[pos]) : -1;
+    if (pos == filled && !host_end) Fill();
+    return pos < filled ? static_cast<unsigned char>(buffer[pos]) : -1;
   }
   void Fill() {
     pos = 0;
-    buffer.clear();
+    filled = 0;
+    if (buffer.empty()) buffer.resize(kReadBytes + kLineViewSlack);
     pc::Regs r;
     r.ax = 0x3F00;
     r.bx = handle;
@@ -179,26 +155,27 @@ struct ConFile {
     Dos(console, r);
     if (r.carry()) ConRaise(err::kDeviceIoError);
     const pc::Memory& mem = seam::FileMemory(console);
-    buffer.assign(reinterpret_cast<const char*>(mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0))),
-                  r.ax);
-    host_end = r.ax == 0;
-    ends.resize(buffer.size() / 64 + 1);
-    ends_marked = 0;
+    filled = std::min<size_t>(r.ax, kReadBytes);
+    std::memcpy(buffer.data(), mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), filled);
+    host_end = filled == 0;
   }
-  // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or buffer.size().
-  // The line ends are marked a stretch at a time as the lines come, while the bytes are fresh
-  // in the cache, and each once.
-  size_t LineStop() {
-    constexpr size_t kStretchWords = 32;
-    uint64_t keep = ~uint64_t(0) << (pos % 64);
-    for (size_t word = pos / 64; word * 64 < buffer.size(); ++word, keep = ~uint64_t(0)) {
-      if (word >= ends_marked) {
-        MarkLineEnds(buffer.data(), buffer.size(), ends.data(), ends_marked, word + kStretchWords);
-        ends_marked = std::min(word + kStretchWords, ends.size());
-      }
-      if (const uint64_t bits = ends[word] & keep) return word * 64 + size_t(std::countr_zero(bits));
+  // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or filled. The bytes
+  // are looked at 16 at a time; the slack lets the last look run past filled.
+  size_t LineStop() const {
+    const char* p = buffer.data();
+    size_t at = pos;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
+    for (; at < filled; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
+      if (const unsigned bits = unsigned(_mm_movemask_epi8(hit))) return std::min(at + size_t(std::countr_zero(bits)), filled);
     }
-    return buffer.size();
+    return filled;
+#else
+    while (at < filled && p[at] != '\r' && p[at] != '\n' && p[at] != '\x1A') ++at;
+    return at;
+#endif
   }
 };
 
@@ -340,8 +317,17 @@ void ConClose(Console& c, int n) {
   if (e) ConRaise(RunTimeError(e));
 }
 
-std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
-  ConCheckTraps(c);
+namespace {
+
+// File n when it is open and reads; else null.
+ConFile* ReadingFile(Console& c, int n) {
+  if (!c.files || unsigned(n) >= c.files->open.size()) return nullptr;
+  ConFile* f = c.files->open[size_t(n)].get();
+  return f && Reads(*f) ? f : nullptr;
+}
+
+// ConLineInputFileView after its trap check: every case, errors included.
+[[gnu::noinline]] std::string_view LineInputView(Console& c, int n, size_t limit) {
   ConFile& f = OpenFile(c, n);
   if (!Reads(f)) ConRaise(err::kBadFileMode);
   int b = f.Peek();
@@ -352,14 +338,14 @@ std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
   const size_t stop = f.LineStop();
   if (stop - start > limit) {  // a full piece with no line end just after it
     f.pos = start + limit;
-    return std::string_view(f.buffer).substr(start, limit);
+    return {f.buffer.data() + start, limit};
   }
-  if (stop < f.buffer.size()) {
+  if (stop < f.filled) {
     const char end = f.buffer[stop];
-    if (end == '\n' || end == char(kEndOfText) || stop + 1 < f.buffer.size()) {
+    if (end == '\n' || end == char(kEndOfText) || stop + 1 < f.filled) {
       f.pos = end == char(kEndOfText) ? stop : stop + 1;  // 1Ah stays unread: it ends the text for good
       if (end == '\r' && f.buffer[f.pos] == '\n') ++f.pos;
-      return std::string_view(f.buffer).substr(start, stop - start);
+      return {f.buffer.data() + start, stop - start};
     }
   }
   // The line runs on past the buffer's end (or its CR is the buffer's last byte): gathered.
@@ -386,10 +372,31 @@ std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
     // The run of ordinary bytes at once, as far as the piece has room.
     size_t end = f.LineStop();
     end = std::min(end, f.pos + std::min(limit - f.line.size(), end - f.pos));
-    f.line.append(f.buffer, f.pos, end - f.pos);
+    f.line.append(f.buffer.data() + f.pos, end - f.pos);
     f.pos = end;
   }
-  return f.line;
+  const size_t size = f.line.size();
+  f.line.append(kLineViewSlack, '\0');
+  return {f.line.data(), size};
+}
+
+}  // namespace
+
+std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
+  ConCheckTraps(c);
+  // Most lines lie in the buffer with their line end, and not at its last byte.
+  if (ConFile* f = ReadingFile(c, n)) {
+    const size_t start = f->pos;
+    if (start < f->filled && f->buffer[start] != char(kEndOfText)) {
+      const size_t stop = f->LineStop();
+      if (stop - start <= limit && stop + 1 < f->filled) {
+        const char end = f->buffer[stop];
+        f->pos = end == char(kEndOfText) ? stop : stop + 1 + (end == '\r' && f->buffer[stop + 1] == '\n');
+        return {f->buffer.data() + start, stop - start};
+      }
+    }
+  }
+  return LineInputView(c, n, limit);
 }
 
 std::string ConLineInputFile(Console& c, int n) { return std::string(ConLineInputFileView(c, n)); }
@@ -398,12 +405,21 @@ std::string ConLineInputFile(Console& c, int n, size_t limit) {
   return std::string(ConLineInputFileView(c, n, limit));
 }
 
-int ConEof(Console& c, int n) {
-  ConCheckTraps(c);
+namespace {
+
+[[gnu::noinline]] int EofOf(Console& c, int n) {
   ConFile& f = OpenFile(c, n);
   if (!Reads(f)) ConRaise(err::kBadFileMode);
   int b = f.Peek();
   return b < 0 || b == kEndOfText ? -1 : 0;
+}
+
+}  // namespace
+
+int ConEof(Console& c, int n) {
+  ConCheckTraps(c);
+  if (const ConFile* f = ReadingFile(c, n); f && f->pos < f->filled) return f->buffer[f->pos] == char(kEndOfText) ? -1 : 0;
+  return EofOf(c, n);
 }
 
 void ConForwardWrites(Console& c) {

@@ -47,6 +47,9 @@ std::string ConLineInputFile(Console& c, int n);
 // only the start of a file never holds more of a long line than it asked for.
 std::string ConLineInputFile(Console& c, int n, size_t limit);
 // Either of them as a view of the file's own buffer, valid until the next operation on file n.
+// The kLineViewSlack bytes after the view can be read too (what they hold is not said), so a
+// scanner may load a line 16 or 64 bytes at a time without looking where it ends.
+constexpr size_t kLineViewSlack = 64;
 std::string_view ConLineInputFileView(Console& c, int n, size_t limit = std::string_view::npos);
 // -1 when nothing is left to read or the next byte is 1Ah, else 0.
 int ConEof(Console& c, int n);

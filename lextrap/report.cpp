@@ -166,7 +166,7 @@ void ScanOpenSource(Console& c, LextrapState& s) {
     ConStatement(c, [&] { at_end = ConEof(c, kSourceFile); });
     if (at_end) break;
     ConStatement(c, [&] { s.SourceLine = ConLineInputFileView(c, kSourceFile); });
-    s.WorkLine = WorkLineView(s.scan, s.SourceLine);
+    s.WorkLine = WorkLineView(s.scan, s.SourceLine, kLineViewSlack);
     if (!s.WorkLine.empty()) {
       // The status stands on row 1 while each word is checked. It is written again only after
       // a report, which may have cleared or scrolled the screen (or a printer error cleared it),

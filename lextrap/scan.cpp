@@ -319,7 +319,7 @@ namespace {
 // The end of a short line's way (n up to 64, the bits of its classes after n as they come): the
 // cut found among the marks, the string literals taken out in place (the text after each closing
 // quote moved up with its separator and digit bits), and those bits kept for ScanWorkLine.
-[[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, char* p, size_t n, uint64_t marks,
+[[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, const char* p, size_t n, uint64_t marks,
                                                            uint64_t quotes, uint64_t seps, uint64_t digits,
                                                            uint64_t capitals) {
   marks &= Below(n);
@@ -327,8 +327,8 @@ namespace {
   for (; marks != 0; marks &= marks - 1) {
     const size_t i = size_t(std::countr_zero(marks));
     const char ch = p[i];
-    if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
-        (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
+    if (ch == '\'' || (ch == 'R' && i + 3 <= n && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+        (ch == 'D' && i + 4 <= n && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
       cut = i;
       break;
     }
@@ -343,7 +343,7 @@ namespace {
     return {p, cut};
   }
   // The pieces between the literals go to the second part of the room, 16 bytes at a time.
-  char* to = p + kShortLine;
+  char* to = scan.work.data() + kShortLine;
   auto piece = [&](size_t at, size_t from, size_t len) {
     for (size_t k = 0; k < len; k += 16) std::memcpy(to + at + k, p + from + k, 16);
   };
@@ -382,11 +382,23 @@ namespace {
   return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits, c.capitals);
 }
 
-#if LEXTRAP_WIDE_SCAN
-[[gnu::target("avx2,bmi,bmi2")]] std::string_view WideShortWorkLine(LineScan& scan, std::string_view source) {
-  char* p = scan.work.data();
+// The same for a line that can be read 64 bytes past its start where it stands: not copied.
+[[gnu::noinline]] std::string_view ReadableShortWorkLine(LineScan& scan, std::string_view source) {
+  const char* p = source.data();
   const size_t n = source.size();
-  CopyShort(p, source.data(), n);
+  const Classes c = ClassesOf(p, n == 0 ? 1 : n);
+  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits, c.capitals);
+}
+
+#if LEXTRAP_WIDE_SCAN
+[[gnu::target("avx2,bmi,bmi2")]] std::string_view WideShortWorkLine(LineScan& scan, std::string_view source,
+                                                                     bool readable) {
+  const char* p = source.data();
+  const size_t n = source.size();
+  if (!readable) {
+    CopyShort(scan.work.data(), p, n);
+    p = scan.work.data();
+  }
   const Classes low = WideClasses(p, 32);
   if (n <= 32) return FinishShort(scan, p, n, low.marks, low.quotes, low.seps, low.digits, low.capitals);
   const Classes high = WideClasses(p + 32, 32);
@@ -444,12 +456,13 @@ namespace {
 
 }  // namespace
 
-std::string_view WorkLineView(LineScan& scan, std::string_view source) {
+std::string_view WorkLineView(LineScan& scan, std::string_view source, size_t readable_after) {
   if (source.size() <= 64 && scan.work.size() >= 2 * kShortLine + kSlack) {
+    const bool readable = readable_after >= 64;
 #if LEXTRAP_WIDE_SCAN
-    if (scan.wide) return WideShortWorkLine(scan, source);
+    if (scan.wide) return WideShortWorkLine(scan, source, readable);
 #endif
-    return ShortWorkLine(scan, source);
+    return readable ? ReadableShortWorkLine(scan, source) : ShortWorkLine(scan, source);
   }
   return LongWorkLine(scan, source);
 }

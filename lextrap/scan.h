@@ -52,9 +52,10 @@ struct LineScan {
   bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it
 };
 
-// The WorkLine of a source line (as WorkLineOf gives it): a view of scan.work. It stays valid
-// until the next call; ScanWorkLine takes it without copying it again.
-std::string_view WorkLineView(LineScan& scan, std::string_view source);
+// The WorkLine of a source line (as WorkLineOf gives it): a view of scan.work, or of source
+// itself when readable_after (the bytes after source that can be read) is 64 or more. It stays
+// valid until the next call and while source does; ScanWorkLine takes it without copying it again.
+std::string_view WorkLineView(LineScan& scan, std::string_view source, size_t readable_after = 0);
 
 // The finds of a WorkLine for the loaded words: the index (1 to WordCount) of each word once per
 // report, in list order, a word reported more than once standing that many times in a row. One

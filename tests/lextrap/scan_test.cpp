@@ -203,7 +203,8 @@ std::vector<int> PlainFinds(const ReservedWordSet& set, const std::string& work,
 // The quick scan takes a line 16, 32 or 64 bytes at a time and keeps what it learnt of one line
 // for the next call: words, marks and quotes on either side of those edges, lines just shorter
 // and longer than them, and a long line after a short one, each as the plain rule has it, on the
-// processor's wide path and on the baseline one.
+// processor's wide path and on the baseline one. A line that can be read past its end is taken
+// where it stands: what follows it there (the start of a cut mark, a quote, a word) changes nothing.
 TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
   std::vector<std::string> lines;
   for (size_t edge : {16u, 32u, 64u, 128u}) {
@@ -229,6 +230,13 @@ TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
   lines.push_back("DO LOOP UNTIL X ' " + std::string(100, 'x'));
   lines.push_back(std::string(70, ' ') + "\"A\" LOCK");
   lines.push_back("");
+  for (const char* end : {"R", "RE", "D", "DA", "DAT", "LOCK", "X \"", "FOR"}) {  // a mark's start at the end
+    lines.push_back(end);
+    lines.push_back(std::string("A = 1: ") + end);
+  }
+  std::string after;  // what lies past a readable line
+  while (after.size() < 64) after += "EMATA\"LOCK' ";
+  std::string room;
   for (bool wide : {false, WideScanAvailable()}) {
     for (int dialect : {kTurboList, kInterpretedList}) {
       ReservedWordSet set = Words(dialect);
@@ -244,6 +252,11 @@ TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
           ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "wide " << wide << ": " << source;
           ScanWorkLine(scan, set, work, first_only, finds);  // a line of the caller's own
           ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "copied, wide " << wide << ": " << source;
+          room = source + after;
+          const std::string_view readable = WorkLineView(scan, std::string_view(room).substr(0, source.size()), 64);
+          ASSERT_EQ(readable, work) << "readable: " << source;
+          ScanWorkLine(scan, set, readable, first_only, finds);
+          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "readable, wide " << wide << ": " << source;
         }
       }
     }
