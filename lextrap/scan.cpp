@@ -161,20 +161,33 @@ void CopyLine(char* to, const char* from, size_t n) {
 }
 
 // What the bytes of a line are, bit i for byte i of up to 64: separators, double quotes, and the
-// places where a cut mark may start ("'", "R" and "D").
+// places where a cut mark starts: "'", "REM" or "DATA" as the bytes there read, whether or not
+// the line ends before the mark does (FirstCut sees to that).
 struct Classes {
-  uint64_t seps = 0, quotes = 0, marks = 0, digits = 0, capitals = 0;  // capitals: A to Z
+  uint64_t seps = 0, quotes = 0, cuts = 0, digits = 0, capitals = 0;  // capitals: A to Z
 };
 
+// The first place of cuts (bits from n on left out) where a mark starts that ends within the n
+// bytes at p, or n.
+[[gnu::always_inline]] inline size_t FirstCut(const char* p, size_t n, uint64_t cuts) {
+  for (cuts &= Below(n); cuts != 0; cuts &= cuts - 1) {
+    const size_t i = size_t(std::countr_zero(cuts));
+    if (i + 4 <= n || p[i] == '\'' || (p[i] == 'R' && i + 3 <= n)) return i;
+  }
+  return n;
+}
+
 // The classes of the first `bytes` (1 to 64) at p; the bits after them are left as they come.
-// The 64 bytes at p can be read.
+// They are read 16 at a time, each piece with the three bytes after it.
 [[gnu::always_inline]] inline Classes ClassesOf(const char* p, size_t bytes) {
   Classes c;
 #if defined(__SSE2__)
   for (size_t k = 0; k < bytes; k += 16) {
-    const __m128i x = Load(p + k);
+    const __m128i x = Load(p + k), x1 = Load(p + k + 1), x2 = Load(p + k + 2), x3 = Load(p + k + 3);
     const __m128i quote_at = Is(x, '"'), apostrophe_at = Is(x, '\'');
-    c.marks |= uint64_t(Mask(_mm_or_si128(_mm_or_si128(Is(x, 'R'), Is(x, 'D')), apostrophe_at))) << k;
+    const __m128i rem = _mm_and_si128(_mm_and_si128(Is(x, 'R'), Is(x1, 'E')), Is(x2, 'M'));
+    const __m128i data = _mm_and_si128(_mm_and_si128(Is(x, 'D'), Is(x1, 'A')), _mm_and_si128(Is(x2, 'T'), Is(x3, 'A')));
+    c.cuts |= uint64_t(Mask(_mm_or_si128(_mm_or_si128(rem, data), apostrophe_at))) << k;
     c.quotes |= uint64_t(Mask(quote_at)) << k;
     c.seps |= uint64_t(Mask(Separators(x, quote_at, apostrophe_at))) << k;
     c.digits |= uint64_t(Mask(InRange(x, '0', 10))) << k;
@@ -187,16 +200,26 @@ struct Classes {
     c.digits |= uint64_t(ch >= '0' && ch <= '9') << i;
     c.capitals |= uint64_t(ch >= 'A' && ch <= 'Z') << i;
     c.quotes |= uint64_t(ch == '"') << i;
-    c.marks |= uint64_t(ch == '\'' || ch == 'R' || ch == 'D') << i;
+    c.cuts |= uint64_t(ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
+                       (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A'))
+              << i;
   }
 #endif
   return c;
 }
 
 #if LEXTRAP_WIDE_SCAN
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Is32(__m256i x, char ch) {
+  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(ch));
+}
+
 // The same, 32 bytes at a time. Each byte gets a class byte from two tables, one looked up by its
 // low four bits and one by its high four bits, and-ed together: bits 0-3 are the separators (20h-2Fh
-// but for " ' * +; 3Ah-3Eh; "\"; "`"), bit 4 "R", bit 5 "D", bit 6 "'", bit 7 '"'.
+// but for " ' * +; 3Ah-3Eh; "\"; "`") and bit 7 '"' (bits 4-6 are not used). The cut marks are
+// found by comparing the bytes and the three after each.
 [[gnu::target("avx2"), gnu::always_inline]] inline Classes WideClasses(const char* p, size_t bytes) {
   const __m256i by_low = _mm256_setr_epi8(0x09, 0x01, char(0x90), 0x01, 0x21, 0x01, 0x01, 0x40, 0x01, 0x01, 0x02, 0x02,
                                           0x07, 0x03, 0x03, 0x01, 0x09, 0x01, char(0x90), 0x01, 0x21, 0x01, 0x01, 0x40,
@@ -206,13 +229,16 @@ struct Classes {
   const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
   Classes c;
   for (size_t k = 0; k < bytes; k += 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+    const __m256i x = Load32(p + k);
     const __m256i low = _mm256_and_si256(x, nibble), high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
     const __m256i cls = _mm256_and_si256(_mm256_shuffle_epi8(by_low, low), _mm256_shuffle_epi8(by_high, high));
     const __m256i no_sep = _mm256_cmpeq_epi8(_mm256_and_si256(cls, nibble), zero);
-    const __m256i no_mark = _mm256_cmpeq_epi8(_mm256_and_si256(cls, _mm256_set1_epi8(0x70)), zero);
     c.seps |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_sep))) << k;
-    c.marks |= uint64_t(~uint32_t(_mm256_movemask_epi8(no_mark))) << k;
+    const __m256i x1 = Load32(p + k + 1), x2 = Load32(p + k + 2), x3 = Load32(p + k + 3);
+    const __m256i rem = _mm256_and_si256(_mm256_and_si256(Is32(x, 'R'), Is32(x1, 'E')), Is32(x2, 'M'));
+    const __m256i data =
+        _mm256_and_si256(_mm256_and_si256(Is32(x, 'D'), Is32(x1, 'A')), _mm256_and_si256(Is32(x2, 'T'), Is32(x3, 'A')));
+    c.cuts |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(rem, data), Is32(x, '\''))))) << k;
     c.quotes |= uint64_t(uint32_t(_mm256_movemask_epi8(cls))) << k;
     const __m256i digit = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(0x80 + 10)), _mm256_add_epi8(x, _mm256_set1_epi8(char(0x80 - '0'))));
     c.digits |= uint64_t(uint32_t(_mm256_movemask_epi8(digit))) << k;
@@ -248,26 +274,17 @@ size_t CutOf(const char* p, size_t n, bool wide, size_t& quote, uint64_t& quotes
   for (size_t at = 0; at < n; at += 64) {
     const size_t left = n - at;
     Classes c = ClassesOf(p + at, std::min<size_t>(left, 64), wide);
-    if (left < 64) {  // the places after the line hold older bytes
-      c.marks &= Below(left);
-      c.quotes &= Below(left);
-    }
+    if (left < 64) c.quotes &= Below(left);  // the places after the line hold older bytes
     if (at == 0) {
       seps = c.seps;
       quotes = c.quotes;
     }
     if (c.quotes != 0 && quote == std::string_view::npos) quote = at + size_t(std::countr_zero(c.quotes));
-    for (; c.marks != 0; c.marks &= c.marks - 1) {
-      const size_t i = at + size_t(std::countr_zero(c.marks));
-      const char ch = p[i];
-      if (ch == '\'' || (ch == 'R' && p[i + 1] == 'E' && p[i + 2] == 'M') ||
-          (ch == 'D' && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
-        cut = i;
-        goto found;
-      }
+    if (const size_t i = FirstCut(p + at, left, c.cuts); i < left) {
+      cut = at + i;
+      break;
     }
   }
-found:
   if (quote != std::string_view::npos && quote >= cut) quote = std::string_view::npos;
   quotes &= Below(cut);
   return cut;
@@ -319,20 +336,10 @@ namespace {
 // The end of a short line's way (n up to 64, the bits of its classes after n as they come): the
 // cut found among the marks, the string literals taken out in place (the text after each closing
 // quote moved up with its separator and digit bits), and those bits kept for ScanWorkLine.
-[[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, const char* p, size_t n, uint64_t marks,
+[[gnu::always_inline]] inline std::string_view FinishShort(LineScan& scan, const char* p, size_t n, uint64_t cuts,
                                                            uint64_t quotes, uint64_t seps, uint64_t digits,
                                                            uint64_t capitals) {
-  marks &= Below(n);
-  size_t cut = n;
-  for (; marks != 0; marks &= marks - 1) {
-    const size_t i = size_t(std::countr_zero(marks));
-    const char ch = p[i];
-    if (ch == '\'' || (ch == 'R' && i + 3 <= n && p[i + 1] == 'E' && p[i + 2] == 'M') ||
-        (ch == 'D' && i + 4 <= n && p[i + 1] == 'A' && p[i + 2] == 'T' && p[i + 3] == 'A')) {
-      cut = i;
-      break;
-    }
-  }
+  const size_t cut = FirstCut(p, n, cuts);
   quotes &= Below(cut);
   if (quotes == 0) {
     scan.seps = seps;
@@ -379,15 +386,15 @@ namespace {
   const size_t n = source.size();
   CopyShort(p, source.data(), n);
   const Classes c = ClassesOf(p, n == 0 ? 1 : n);
-  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits, c.capitals);
+  return FinishShort(scan, p, n, c.cuts, c.quotes, c.seps, c.digits, c.capitals);
 }
 
-// The same for a line that can be read 64 bytes past its start where it stands: not copied.
+// The same for a line that can be read 64 bytes past its end where it stands: not copied.
 [[gnu::noinline]] std::string_view ReadableShortWorkLine(LineScan& scan, std::string_view source) {
   const char* p = source.data();
   const size_t n = source.size();
   const Classes c = ClassesOf(p, n == 0 ? 1 : n);
-  return FinishShort(scan, p, n, c.marks, c.quotes, c.seps, c.digits, c.capitals);
+  return FinishShort(scan, p, n, c.cuts, c.quotes, c.seps, c.digits, c.capitals);
 }
 
 #if LEXTRAP_WIDE_SCAN
@@ -400,9 +407,9 @@ namespace {
     p = scan.work.data();
   }
   const Classes low = WideClasses(p, 32);
-  if (n <= 32) return FinishShort(scan, p, n, low.marks, low.quotes, low.seps, low.digits, low.capitals);
+  if (n <= 32) return FinishShort(scan, p, n, low.cuts, low.quotes, low.seps, low.digits, low.capitals);
   const Classes high = WideClasses(p + 32, 32);
-  return FinishShort(scan, p, n, low.marks | high.marks << 32, low.quotes | high.quotes << 32,
+  return FinishShort(scan, p, n, low.cuts | high.cuts << 32, low.quotes | high.quotes << 32,
                      low.seps | high.seps << 32, low.digits | high.digits << 32, low.capitals | high.capitals << 32);
 }
 #endif
