@@ -160,16 +160,20 @@ struct ConFile {
     host_end = filled == 0;
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or filled. The bytes
-  // are looked at 16 at a time; the slack lets the last look run past filled.
+  // are looked at 64 at a time, so most lines take one look; the slack lets it run past filled.
   size_t LineStop() const {
     const char* p = buffer.data();
     size_t at = pos;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
-    for (; at < filled; at += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    auto ends = [&](size_t k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
-      if (const unsigned bits = unsigned(_mm_movemask_epi8(hit))) return std::min(at + size_t(std::countr_zero(bits)), filled);
+      return uint64_t(uint32_t(_mm_movemask_epi8(hit)));
+    };
+    for (; at < filled; at += 64) {
+      const uint64_t bits = ends(at) | ends(at + 16) << 16 | ends(at + 32) << 32 | ends(at + 48) << 48;
+      if (bits != 0) return std::min(at + size_t(std::countr_zero(bits)), filled);
     }
     return filled;
 #else
