@@ -73,9 +73,7 @@ void DeviceChannel::ItemLine(std::string_view text) {
     PrintChannel::ItemLine(text);
     return;
   }
-  line_.assign(text);
-  line_ += "\r\n";
-  sink_.Put(line_);
+  sink_.PutLine(text, line_end_);
   count_ = 0;
 }
 

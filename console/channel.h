@@ -19,6 +19,11 @@
 struct ChannelSink {
   virtual ~ChannelSink() = default;
   virtual void Put(std::string_view bytes) = 0;
+  // A line's text and its line end; a sink that can take both as one piece says so here.
+  virtual void PutLine(std::string_view text, std::string_view end) {
+    Put(text);
+    Put(end);
+  }
 };
 
 // A place the print operations write to.
@@ -77,7 +82,7 @@ class DeviceChannel : public PrintChannel {
   int Width() const override { return width_; }
   void NextZone() override;
   void Tab(int n) override;
-  // Without a line width the text and its CR LF go to the sink in one piece.
+  // Without a line width the text and its CR LF go to the sink together (PutLine).
   void ItemLine(std::string_view text) override;
   void SetWidth(int width) { width_ = width; }
   // Characters written on the current line.
@@ -88,7 +93,6 @@ class DeviceChannel : public PrintChannel {
   int width_;
   std::string_view line_end_;
   int count_ = 0;
-  std::string line_;  // ItemLine's bytes, kept for the next line
 };
 
 // The printer: 80 columns; a tab to column n is taken modulo the width.

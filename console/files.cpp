@@ -26,6 +26,7 @@ class FileSink : public ChannelSink {
  public:
   FileSink(Console& c, int n) : c_(c), n_(n) {}
   void Put(std::string_view bytes) override { ConFileWrite(c_, n_, bytes); }
+  void PutLine(std::string_view text, std::string_view end) override { ConFileWriteLine(c_, n_, text, end); }
 
  private:
   Console& c_;
@@ -430,10 +431,12 @@ void ConForwardWrites(Console& c) {
   if (c.files && c.files->gathering) c.files->gathering->Forward();
 }
 
-void ConFileWrite(Console& c, int n, std::string_view bytes) {
+void ConFileWrite(Console& c, int n, std::string_view bytes) { ConFileWriteLine(c, n, bytes, {}); }
+
+void ConFileWriteLine(Console& c, int n, std::string_view bytes, std::string_view end) {
   ConFile& f = OpenFile(c, n);
   if (f.mode == 'I') ConRaise(err::kBadFileMode);
-  if (bytes.empty()) return;
+  if (bytes.empty() && end.empty()) return;
   ConsoleFiles& files = *c.files;
   if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
   if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
@@ -441,7 +444,7 @@ void ConFileWrite(Console& c, int n, std::string_view bytes) {
     f.gathered_since = pc::CoarseMonotonicNs();
     f.writes_gathered = 0;
   }
-  f.gathered.append(bytes);
+  f.gathered.append(bytes).append(end);
   files.gathering = &f;
   // The clock is read at every eighth write: the age matters in tens of milliseconds.
   const bool old = ++f.writes_gathered % 8 == 0 && pc::CoarseMonotonicNs() - f.gathered_since >= kGatherNs;

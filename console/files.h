@@ -55,6 +55,8 @@ std::string_view ConLineInputFileView(Console& c, int n, size_t limit = std::str
 int ConEof(Console& c, int n);
 // Writes bytes to file n as they are (the file channel's sink).
 void ConFileWrite(Console& c, int n, std::string_view bytes);
+// The same for a line's text and its end, kept together.
+void ConFileWriteLine(Console& c, int n, std::string_view text, std::string_view end);
 
 // The print channel of file n, open for output ("O", "A", "R" or "B"); 52 when it is not
 // open, 54 when it is open for input. Lines end with CR LF; bytes go to the file at once.

@@ -1,4 +1,5 @@
 // The scan of the source and the reports of its finds on the screen, the printer or the file.
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -45,10 +46,18 @@ void ReportOnScreen(Console& c, LextrapState& s, const std::string& word) {
 
 // The FOUND line as one text: the item and the number item with its blanks, as printed apart.
 std::string_view FoundText(LextrapState& s, const std::string& word) {
+  constexpr std::string_view kBefore = "FOUND \"", kAfter = "\" AT LINE ";
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, s.LineNumber);
-  s.found.assign("FOUND \"").append(word).append("\" AT LINE ");
-  s.found.append(digits, ec == std::errc() ? end : digits).append(" ");
+  const size_t count = ec == std::errc() ? size_t(end - digits) : 0;
+  // Put together in place: the text is made for every report to a file.
+  s.found.resize(kBefore.size() + word.size() + kAfter.size() + count + 1);
+  char* to = s.found.data();
+  to = std::copy(kBefore.begin(), kBefore.end(), to);
+  to = std::copy(word.begin(), word.end(), to);
+  to = std::copy(kAfter.begin(), kAfter.end(), to);
+  to = std::copy(digits, digits + count, to);
+  *to = ' ';
   return s.found;
 }
 
