@@ -1,6 +1,8 @@
 // The substitute PC's 1 MiB real-mode address space and its memory map.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,22 @@ inline uint32_t Linear(uint16_t segment, uint16_t offset) {
   return ((uint32_t{segment} << 4) + offset) & (kMemorySize - 1);
 }
 
+// Allocates on page boundaries. Memory lies there so that the host copies into it (a DOS read
+// lands in the transfer buffer) at full speed: a destination off a cache line's start makes
+// the kernel's copy several times slower.
+template <typename T>
+struct PageAlignedAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlignment{4096};
+  PageAlignedAllocator() = default;
+  template <typename U>
+  PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+  void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+  template <typename U>
+  bool operator==(const PageAlignedAllocator<U>&) const { return true; }
+};
+
 class Memory {
  public:
   Memory() : bytes_(kMemorySize, 0) {}
@@ -75,7 +93,7 @@ class Memory {
   const uint8_t* At(uint32_t linear) const { return bytes_.data() + linear; }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t, PageAlignedAllocator<uint8_t>> bytes_;
 };
 
 }  // namespace pc
