@@ -75,6 +75,35 @@ constexpr int64_t kGatherNs = 50'000'000;
 
 }  // namespace
 
+// Bytes written to a file and not yet handed to DOS, in room that only grows.
+class GatheredBytes {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  const char* data() const { return room_.get(); }
+  void clear() { size_ = 0; }
+  // Adds a text and the line end after it (either may be empty).
+  void Append(std::string_view text, std::string_view end) {
+    const size_t size = size_ + text.size() + end.size();
+    if (size > capacity_) Grow(size);
+    char* to = room_.get() + size_;
+    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    for (size_t i = 0; i < end.size(); ++i) to[text.size() + i] = end[i];
+    size_ = size;
+  }
+
+ private:
+  void Grow(size_t size) {
+    const size_t capacity = std::max({size, 2 * capacity_, size_t(4096)});
+    auto room = std::make_unique<char[]>(capacity);
+    if (size_ != 0) std::memcpy(room.get(), room_.get(), size_);
+    room_ = std::move(room);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> room_;
+  size_t size_ = 0, capacity_ = 0;
+};
+
 // One open numbered file.
 struct ConFile {
   ConFile(Console& c, int n) : console(c), sink(c, n), channel(sink) {}
@@ -91,7 +120,7 @@ struct ConFile {
   size_t pos = 0;      // the next byte of buffer
   bool host_end = false;
   std::string line;    // a line read across the end of buffer, kLineViewSlack zeros after it
-  std::string gathered;         // bytes written, not yet handed to DOS
+  GatheredBytes gathered;       // bytes written, not yet handed to DOS
   int64_t gathered_since = 0;   // when the first of them was written (monotonic)
   unsigned writes_gathered = 0;  // the writes whose bytes are in gathered
   int write_error = 0;          // the DOS error of gathered bytes that could not be written
@@ -434,23 +463,30 @@ void ConForwardWrites(Console& c) {
 void ConFileWrite(Console& c, int n, std::string_view bytes) { ConFileWriteLine(c, n, bytes, {}); }
 
 void ConFileWriteLine(Console& c, int n, std::string_view bytes, std::string_view end) {
-  ConFile& f = OpenFile(c, n);
-  if (f.mode == 'I') ConRaise(err::kBadFileMode);
-  if (bytes.empty() && end.empty()) return;
-  ConsoleFiles& files = *c.files;
-  if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
-  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
-  if (f.gathered.empty()) {
-    f.gathered_since = pc::CoarseMonotonicNs();
-    f.writes_gathered = 0;
+  ConFile* f = nullptr;
+  if (c.files && unsigned(n) < c.files->open.size()) f = c.files->open[size_t(n)].get();
+  // Most writes add to the bytes their file is already gathering: the checks are for the rest.
+  if (!f || c.files->gathering != f || f->write_error || f->gathered.empty()) {
+    f = &OpenFile(c, n);
+    if (f->mode == 'I') ConRaise(err::kBadFileMode);
+    if (bytes.empty() && end.empty()) return;
+    ConsoleFiles& files = *c.files;
+    if (files.gathering != f) ConForwardWrites(c);  // another file's bytes go first
+    if (f->write_error) ConRaise(RunTimeError(std::exchange(f->write_error, 0)));
+    if (f->gathered.empty()) {
+      f->gathered_since = pc::CoarseMonotonicNs();
+      f->writes_gathered = 0;
+    }
+    files.gathering = f;
+  } else if (bytes.empty() && end.empty()) {
+    return;
   }
-  f.gathered.append(bytes).append(end);
-  files.gathering = &f;
+  f->gathered.Append(bytes, end);
   // The clock is read at every eighth write: the age matters in tens of milliseconds.
-  const bool old = ++f.writes_gathered % 8 == 0 && pc::CoarseMonotonicNs() - f.gathered_since >= kGatherNs;
-  if (f.gathered.size() < kGatherBytes && !old) return;
-  f.Forward();
-  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
+  const bool old = ++f->writes_gathered % 8 == 0 && pc::CoarseMonotonicNs() - f->gathered_since >= kGatherNs;
+  if (f->gathered.size() < kGatherBytes && !old) return;
+  f->Forward();
+  if (f->write_error) ConRaise(RunTimeError(std::exchange(f->write_error, 0)));
 }
 
 PrintChannel& ConFileChannel(Console& c, int n) {
