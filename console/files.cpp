@@ -88,7 +88,12 @@ class GatheredBytes {
     if (size > capacity_) Grow(size);
     char* to = room_.get() + size_;
     if (!text.empty()) std::memcpy(to, text.data(), text.size());
-    for (size_t i = 0; i < end.size(); ++i) to[text.size() + i] = end[i];
+    if (end.size() == 2) {  // CR LF
+      to[text.size()] = end[0];
+      to[text.size() + 1] = end[1];
+    } else if (!end.empty()) {
+      std::memcpy(to + text.size(), end.data(), end.size());
+    }
     size_ = size;
   }
 
@@ -462,31 +467,49 @@ void ConForwardWrites(Console& c) {
 
 void ConFileWrite(Console& c, int n, std::string_view bytes) { ConFileWriteLine(c, n, bytes, {}); }
 
+namespace {
+
+// The end of a write: the gathered bytes go to DOS when there are enough of them, or when they
+// have waited long enough (the clock is read at every eighth write: the age matters in tens of
+// milliseconds).
+[[gnu::noinline]] void HandOverIfDue(ConFile& f, bool eighth) {
+  const bool old = eighth && pc::CoarseMonotonicNs() - f.gathered_since >= kGatherNs;
+  if (f.gathered.size() < kGatherBytes && !old) return;
+  f.Forward();
+  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
+}
+
+// A write to a file that is not the one gathering (or that has an error kept): every check.
+[[gnu::noinline]] void FirstWrite(Console& c, int n, std::string_view bytes, std::string_view end) {
+  ConFile& f = OpenFile(c, n);
+  if (f.mode == 'I') ConRaise(err::kBadFileMode);
+  if (bytes.empty() && end.empty()) return;
+  ConsoleFiles& files = *c.files;
+  if (files.gathering != &f) ConForwardWrites(c);  // another file's bytes go first
+  if (f.write_error) ConRaise(RunTimeError(std::exchange(f.write_error, 0)));
+  if (f.gathered.empty()) {
+    f.gathered_since = pc::CoarseMonotonicNs();
+    f.writes_gathered = 0;
+  }
+  files.gathering = &f;
+  f.gathered.Append(bytes, end);
+  HandOverIfDue(f, ++f.writes_gathered % 8 == 0);
+}
+
+}  // namespace
+
 void ConFileWriteLine(Console& c, int n, std::string_view bytes, std::string_view end) {
   ConFile* f = nullptr;
   if (c.files && unsigned(n) < c.files->open.size()) f = c.files->open[size_t(n)].get();
   // Most writes add to the bytes their file is already gathering: the checks are for the rest.
   if (!f || c.files->gathering != f || f->write_error || f->gathered.empty()) {
-    f = &OpenFile(c, n);
-    if (f->mode == 'I') ConRaise(err::kBadFileMode);
-    if (bytes.empty() && end.empty()) return;
-    ConsoleFiles& files = *c.files;
-    if (files.gathering != f) ConForwardWrites(c);  // another file's bytes go first
-    if (f->write_error) ConRaise(RunTimeError(std::exchange(f->write_error, 0)));
-    if (f->gathered.empty()) {
-      f->gathered_since = pc::CoarseMonotonicNs();
-      f->writes_gathered = 0;
-    }
-    files.gathering = f;
-  } else if (bytes.empty() && end.empty()) {
+    FirstWrite(c, n, bytes, end);
     return;
   }
+  if (bytes.empty() && end.empty()) return;
   f->gathered.Append(bytes, end);
-  // The clock is read at every eighth write: the age matters in tens of milliseconds.
-  const bool old = ++f->writes_gathered % 8 == 0 && pc::CoarseMonotonicNs() - f->gathered_since >= kGatherNs;
-  if (f->gathered.size() < kGatherBytes && !old) return;
-  f->Forward();
-  if (f->write_error) ConRaise(RunTimeError(std::exchange(f->write_error, 0)));
+  const bool eighth = ++f->writes_gathered % 8 == 0;
+  if (f->gathered.size() >= kGatherBytes || eighth) HandOverIfDue(*f, eighth);
 }
 
 PrintChannel& ConFileChannel(Console& c, int n) {
