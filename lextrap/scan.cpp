@@ -344,7 +344,7 @@ namespace {
   if (quotes == 0) {
     scan.seps = seps;
     scan.digits = digits;
-    scan.capitals = (capitals & Below(cut)) != 0;
+    scan.capitals = capitals & Below(cut);
     scan.seps_size = cut;
     scan.seps_at = p;
     return {p, cut};
@@ -368,13 +368,13 @@ namespace {
       piece(out, close + 1, len);
       kept |= (seps >> (close + 1) & Below(len)) << out;
       kept_digits |= (digits >> (close + 1) & Below(len)) << out;
-      kept_capitals |= capitals >> (close + 1) & Below(len);
+      kept_capitals |= (capitals >> (close + 1) & Below(len)) << out;
       out += len;
     }
   }
   scan.seps = kept;
   scan.digits = kept_digits;
-  scan.capitals = kept_capitals != 0;
+  scan.capitals = kept_capitals;
   scan.seps_size = out;
   scan.seps_at = to;
   return {to, out};
@@ -694,9 +694,12 @@ void ScanWorkLine(LineScan& scan, const ReservedWordSet& set, std::string_view w
   const size_t size = work.size();
   uint64_t sep = 0;  // the separator bits of the first 64 bytes, those from the line's end on set
   if (size < 64 && size == scan.seps_size && work.data() == scan.seps_at) {
-    // The WorkLine just made, in one piece with a separator bit at its end. Without a capital
-    // letter it holds none of the words (each has one), so none occurs in it as it is typed.
-    if (!scan.capitals && lookup.capitals) return;
+    // The WorkLine just made, in one piece with a separator bit at its end. A word is reported
+    // only when it also occurs in the line as it is typed, in capitals: a line without two
+    // capitals side by side holds none of the words (each has two; or without any capital,
+    // when some word has just one).
+    if (lookup.capital_pairs ? (scan.capitals & scan.capitals >> 1) == 0 : scan.capitals == 0 && lookup.capitals)
+      return;
     const auto* line = reinterpret_cast<const unsigned char*>(work.data());
     sep = scan.seps | ~Below(size);
     const uint64_t others = ~sep;

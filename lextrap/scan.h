@@ -46,7 +46,7 @@ struct LineScan {
   // The separator and digit bits of the WorkLine last made, when it is no longer than 64 bytes
   // (seps_size is its length; SIZE_MAX for none), and whether it has a capital letter.
   uint64_t seps = 0, digits = 0;
-  bool capitals = false;  // it has a letter A to Z
+  uint64_t capitals = 0;  // its letters A to Z, bit i for byte i
   size_t seps_size = SIZE_MAX;
   const char* seps_at = nullptr;  // where that WorkLine starts
   bool wide = WideScanAvailable();  // the 32-byte path, where the processor has it

@@ -97,7 +97,10 @@ void MakeWordLookup(ReservedWordSet& set) {
   for (int i = 1; i <= set.WordCount; ++i) {
     std::string_view w = set.ReservedWords[size_t(i)];
     std::memcpy(lookup.heads[size_t(i)].data(), w.data(), std::min<size_t>(w.size(), 16));
-    if (std::none_of(w.begin(), w.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) lookup.capitals = false;
+    auto capital = [](char ch) { return ch >= 'A' && ch <= 'Z'; };
+    if (std::none_of(w.begin(), w.end(), capital)) lookup.capitals = false;
+    if (std::adjacent_find(w.begin(), w.end(), [&](char a, char b) { return capital(a) && capital(b); }) == w.end())
+      lookup.capital_pairs = false;
     WordLookup::Entry e;
     e.word = i;
     if (!w.empty() && w.front() == '$') {

@@ -57,6 +57,7 @@ struct WordLookup {
   bool singles = false;       // some body is one character long
   bool digit_starts = false;  // some body begins with a digit
   bool capitals = true;       // every word has a letter A to Z
+  bool capital_pairs = true;  // every word has two letters A to Z side by side
   // For each word (by its index): its first 16 characters, zeros after.
   std::array<std::array<char, 16>, kMaxReservedWords + 1> heads{};
   std::vector<int> unusual;  // words checked on every line

@@ -230,6 +230,8 @@ TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
   lines.push_back("DO LOOP UNTIL X ' " + std::string(100, 'x'));
   lines.push_back(std::string(70, ' ') + "\"A\" LOCK");
   lines.push_back("");
+  // Capitals brought side by side by a literal taken out, or standing apart.
+  for (const char* joined : {"A\"x\"S", "a\"x\"S", "I\"\"N = 1", "x = A: S", "In AS", "aS iN"}) lines.push_back(joined);
   for (const char* end : {"R", "RE", "D", "DA", "DAT", "LOCK", "X \"", "FOR"}) {  // a mark's start at the end
     lines.push_back(end);
     lines.push_back(std::string("A = 1: ") + end);
