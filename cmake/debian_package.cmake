@@ -1,8 +1,9 @@
 # The Debian package: `cpack -G DEB` in the build makes textsuite_VERSION_ARCH.deb with the
 # programs, the manual pages and the libraries, as `cmake --install` puts them under /usr. The
 # programs have the suite's libraries linked in, so they run from /usr/bin as they are; the
-# shared libraries they use (ncursesw, CUPS, the C library) are found by dpkg-shlibdeps and
-# declared as dependencies.
+# shared libraries they link (ncursesw, the C library) are found by dpkg-shlibdeps and declared
+# as dependencies. The CUPS client library is loaded only when the spooler's CUPS mode is used,
+# so dpkg-shlibdeps does not see it: it is declared by name.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME textsuite)
 set(CPACK_PACKAGE_VENDOR "The textsuite project")
@@ -19,7 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The textsuite project <textsuite@localhost>
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What building a program on the libraries needs besides a compiler: the two libraries' headers.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
+# What building a program on the libraries needs besides a compiler: ncursesw's headers to link,
+# and the CUPS headers for platform/cups_library.h.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, libcups2-dev, cmake, g++")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
