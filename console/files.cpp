@@ -196,7 +196,7 @@ struct ConFile {
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or filled. The bytes
   // are looked at 64 at a time, so most lines take one look; the slack lets it run past filled.
-  size_t LineStop() const {
+  [[gnu::always_inline]] size_t LineStop() const {
     const char* p = buffer.data();
     size_t at = pos;
 #if defined(__SSE2__)
