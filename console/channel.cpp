@@ -143,11 +143,6 @@ std::string_view ItemNumberText(const Number& n, char (&buf)[24], std::string& t
 
 }  // namespace
 
-void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text) {
-  ConCheckTraps(c);
-  ch.Item(text);
-}
-
 void ConPrintNumber(Console& c, PrintChannel& ch, Number n) {
   ConCheckTraps(c);
   char buf[24];
@@ -163,16 +158,6 @@ void ConPrintInteger(Console& c, PrintChannel& ch, long long v) {
   ConCheckTraps(c);
   char buf[24];
   ch.Item(IntegerItemText(v, buf));
-}
-
-void ConPrintLine(Console& c, PrintChannel& ch, std::string_view text) {
-  ConCheckTraps(c);
-  ch.ItemLine(text);
-}
-
-void ConPrintEnd(Console& c, PrintChannel& ch) {
-  ConCheckTraps(c);
-  ch.LineEnd();
 }
 
 void ConPrintZone(Console& c, PrintChannel& ch) {

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/format.h"
+#include "console/traps.h"
 
 // Where a device channel's bytes go.
 struct ChannelSink {
@@ -127,7 +128,10 @@ struct PrintItem {
 
 // Print items: a text as it is, a number as its NumberText and one blank; each starts on a
 // new line when it does not fit the rest of the line but would fit an empty one.
-void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text);
+inline void ConPrintItem(Console& c, PrintChannel& ch, std::string_view text) {
+  ConCheckTraps(c);
+  ch.Item(text);
+}
 void ConPrintNumber(Console& c, PrintChannel& ch, Number n);
 // The same for an integer, its text made without going through a real.
 void ConPrintInteger(Console& c, PrintChannel& ch, long long v);
@@ -137,9 +141,15 @@ void ConPrintNumber(Console& c, PrintChannel& ch, T v) {
   else ConPrintInteger(c, ch, static_cast<long long>(v));
 }
 // Ends the print statement's line.
-void ConPrintEnd(Console& c, PrintChannel& ch);
+inline void ConPrintEnd(Console& c, PrintChannel& ch) {
+  ConCheckTraps(c);
+  ch.LineEnd();
+}
 // A print statement of one text item and its line end: ConPrintItem, then ConPrintEnd.
-void ConPrintLine(Console& c, PrintChannel& ch, std::string_view text);
+inline void ConPrintLine(Console& c, PrintChannel& ch, std::string_view text) {
+  ConCheckTraps(c);
+  ch.ItemLine(text);
+}
 void ConPrintZone(Console& c, PrintChannel& ch);
 void ConPrintTab(Console& c, PrintChannel& ch, int n);
 

@@ -104,8 +104,6 @@ int ConColumnsLeft(Console& c) {
   return c.col == 0 ? 0 : pc::kCols - c.col + 1;
 }
 
-void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data) { c.deferred_draw = {draw, data}; }
-
 void ConDrawNow(Console& c) {
   const Console::DeferredDraw d = c.deferred_draw;
   if (!d.draw) return;

@@ -31,7 +31,7 @@ class OptInt {
 // moment handed to the presenter (a poll that reaches it included), and at the run's end. It
 // runs with no key trap checked (the program made its checks when it put the drawing off); a
 // second call before it has run replaces it.
-void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data);
+inline void ConDeferDraw(Console& c, void (*draw)(Console&, void*), void* data) { c.deferred_draw = {draw, data}; }
 // Runs the drawing put off, if there is one.
 void ConDrawNow(Console& c);
 inline void ConDrawDeferred(Console& c) {
