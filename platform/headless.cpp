@@ -1,12 +1,12 @@
 // Headless runs: the key script fed one key at a time, the end-of-script rule, the screen dump.
 #include "platform/headless.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
@@ -206,11 +206,32 @@ QuietPolls HeadlessPresenter::Quiet(Machine& m) {
   return {};
 }
 
+namespace {
+
+// Writes the dump over the file's old bytes and then cuts the file to the dump's length, rather
+// than emptying it first: emptying a file waits for the file system's journal, which takes ten
+// milliseconds or more just after a program wrote and closed a large file.
+void WriteScreenFile(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size != off_t(done)) (void)!ftruncate(fd, off_t(done));
+  close(fd);
+}
+
+}  // namespace
+
 void HeadlessPresenter::Finish(Machine& m, int) {
   dump_ = ScreenDump(m);
   if (const auto& file = m.settings().screen) {
-    std::ofstream f(*file, std::ios::binary | std::ios::trunc);
-    f << dump_;
+    WriteScreenFile(*file, dump_);
   } else {
     out_ << ScreenLines(m);
     out_.flush();

@@ -251,6 +251,26 @@ TEST(Headless, PathSettingsAreCheckedAtStart) {
   std::filesystem::remove_all(dir);
 }
 
+// The dump replaces what the file held, whether that was longer or shorter than it.
+TEST(Headless, TheScreenFileIsReplacedWhole) {
+  const std::string dir = testing::TempDir() + "screen_file";
+  std::filesystem::create_directories(dir);
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  Program p{"quiet", ProgramKind::Screen, [](Console& c) { ConPrint(c, "ran"); }};
+  ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/fresh"}}, {}}).status, 0);
+  const std::string dump = read(dir + "/fresh");
+  ASSERT_NE(dump.find("ran"), std::string::npos);
+  for (size_t old_size : {dump.size() * 3, dump.size(), size_t(5)}) {
+    std::ofstream(dir + "/old", std::ios::binary) << std::string(old_size, 'x');
+    ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/old"}}, {}}).status, 0);
+    EXPECT_EQ(read(dir + "/old"), dump) << "over " << old_size << " bytes";
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LinePresenter, PrintedTextGoesToStdoutAsUtf8Lines) {
   Program p{"lines", ProgramKind::Line, [](Console& c) {
               ConPrint(c, "caf\x82 \xB0");
