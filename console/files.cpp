@@ -118,11 +118,10 @@ struct ConFile {
   bool open = false;
   uint16_t handle = 0;
   char mode = 'I';
-  // Bytes read ahead: the first `filled` of them, with kLineViewSlack more after them that a
-  // line view may be read into (made when the file is first read).
+  // Bytes read ahead, with kLineViewSlack more after them that a line view may be read into
+  // (made when the file is first read); ahead says how many are filled and which is next.
   std::vector<char> buffer;
-  size_t filled = 0;
-  size_t pos = 0;      // the next byte of buffer
+  ConReadAhead ahead;
   bool host_end = false;
   std::string line;    // a line read across the end of buffer, kLineViewSlack zeros after it
   GatheredBytes gathered;       // bytes written, not yet handed to DOS
@@ -174,13 +173,16 @@ struct ConFile {
   }
   // The next byte, or -1 at the end of the file; it stays unread.
   int Peek() {
-    if (pos == filled && !host_end) Fill();
-    return pos < filled ? static_cast<unsigned char>(buffer[pos]) : -1;
+    if (ahead.pos == ahead.filled && !host_end) Fill();
+    return ahead.pos < ahead.filled ? static_cast<unsigned char>(buffer[ahead.pos]) : -1;
   }
   void Fill() {
-    pos = 0;
-    filled = 0;
-    if (buffer.empty()) buffer.resize(kReadBytes + kLineViewSlack);
+    ahead.pos = 0;
+    ahead.filled = 0;
+    if (buffer.empty()) {
+      buffer.resize(kReadBytes + kLineViewSlack);
+      ahead.bytes = buffer.data();
+    }
     pc::Regs r;
     r.ax = 0x3F00;
     r.bx = handle;
@@ -190,15 +192,15 @@ struct ConFile {
     Dos(console, r);
     if (r.carry()) ConRaise(err::kDeviceIoError);
     const pc::Memory& mem = seam::FileMemory(console);
-    filled = std::min<size_t>(r.ax, kReadBytes);
-    std::memcpy(buffer.data(), mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), filled);
-    host_end = filled == 0;
+    ahead.filled = std::min<size_t>(r.ax, kReadBytes);
+    std::memcpy(buffer.data(), mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), ahead.filled);
+    host_end = ahead.filled == 0;
   }
   // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or filled. The bytes
   // are looked at 64 at a time, so most lines take one look; the slack lets it run past filled.
   [[gnu::always_inline]] size_t LineStop() const {
     const char* p = buffer.data();
-    size_t at = pos;
+    size_t at = ahead.pos;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
     auto ends = [&](size_t k) {
@@ -206,13 +208,13 @@ struct ConFile {
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
       return uint64_t(uint32_t(_mm_movemask_epi8(hit)));
     };
-    for (; at < filled; at += 64) {
+    for (; at < ahead.filled; at += 64) {
       const uint64_t bits = ends(at) | ends(at + 16) << 16 | ends(at + 32) << 32 | ends(at + 48) << 48;
-      if (bits != 0) return std::min(at + size_t(std::countr_zero(bits)), filled);
+      if (bits != 0) return std::min(at + size_t(std::countr_zero(bits)), ahead.filled);
     }
-    return filled;
+    return ahead.filled;
 #else
-    while (at < filled && p[at] != '\r' && p[at] != '\n' && p[at] != '\x1A') ++at;
+    while (at < ahead.filled && p[at] != '\r' && p[at] != '\n' && p[at] != '\x1A') ++at;
     return at;
 #endif
   }
@@ -334,6 +336,7 @@ void ConOpen(Console& c, const std::string& name, const std::string& mode, int n
       ConRaise(RunTimeError(s.ax));
     }
   }
+  if (Reads(*f)) files.reading[size_t(n)] = &f->ahead;
   files.open[size_t(n)] = std::move(f);
 }
 
@@ -345,6 +348,7 @@ void ConClose(Console& c) {
   for (auto& f : c.files->open)
     if (f)
       if (int e = f->Close(); e && !first) first = e;
+  c.files->reading.fill(nullptr);
   for (auto& f : c.files->open) f.reset();
   if (first) ConRaise(RunTimeError(first));
 }
@@ -352,6 +356,7 @@ void ConClose(Console& c) {
 void ConClose(Console& c, int n) {
   ConCheckTraps(c);
   int e = OpenFile(c, n).Close();
+  ConFiles(c).reading[size_t(n)] = nullptr;
   ConFiles(c).open[size_t(n)].reset();
   if (e) ConRaise(RunTimeError(e));
 }
@@ -373,17 +378,17 @@ ConFile* ReadingFile(Console& c, int n) {
   if (b < 0 || b == kEndOfText) ConRaise(err::kInputPastEnd);
   limit = std::max<size_t>(limit, 1);
   // The line (or a full piece of it) lies in the buffer: it is handed back where it stands.
-  const size_t start = f.pos;
+  const size_t start = f.ahead.pos;
   const size_t stop = f.LineStop();
   if (stop - start > limit) {  // a full piece with no line end just after it
-    f.pos = start + limit;
+    f.ahead.pos = start + limit;
     return {f.buffer.data() + start, limit};
   }
-  if (stop < f.filled) {
+  if (stop < f.ahead.filled) {
     const char end = f.buffer[stop];
-    if (end == '\n' || end == char(kEndOfText) || stop + 1 < f.filled) {
-      f.pos = end == char(kEndOfText) ? stop : stop + 1;  // 1Ah stays unread: it ends the text for good
-      if (end == '\r' && f.buffer[f.pos] == '\n') ++f.pos;
+    if (end == '\n' || end == char(kEndOfText) || stop + 1 < f.ahead.filled) {
+      f.ahead.pos = end == char(kEndOfText) ? stop : stop + 1;  // 1Ah stays unread: it ends the text for good
+      if (end == '\r' && f.buffer[f.ahead.pos] == '\n') ++f.ahead.pos;
       return {f.buffer.data() + start, stop - start};
     }
   }
@@ -394,25 +399,25 @@ ConFile* ReadingFile(Console& c, int n) {
     if (b < 0 || b == kEndOfText) break;
     if (f.line.size() >= limit) {  // a full piece; a line end right behind it belongs to it
       if (b == '\n') {
-        ++f.pos;
+        ++f.ahead.pos;
       } else if (b == '\r') {
-        ++f.pos;
-        if (f.Peek() == '\n') ++f.pos;
+        ++f.ahead.pos;
+        if (f.Peek() == '\n') ++f.ahead.pos;
       }
       break;
     }
-    ++f.pos;
+    ++f.ahead.pos;
     if (b == '\n') break;  // host text files often end lines with a line feed alone
     if (b == '\r') {
-      if (f.Peek() == '\n') ++f.pos;
+      if (f.Peek() == '\n') ++f.ahead.pos;
       break;
     }
     f.line += char(b);
     // The run of ordinary bytes at once, as far as the piece has room.
     size_t end = f.LineStop();
-    end = std::min(end, f.pos + std::min(limit - f.line.size(), end - f.pos));
-    f.line.append(f.buffer.data() + f.pos, end - f.pos);
-    f.pos = end;
+    end = std::min(end, f.ahead.pos + std::min(limit - f.line.size(), end - f.ahead.pos));
+    f.line.append(f.buffer.data() + f.ahead.pos, end - f.ahead.pos);
+    f.ahead.pos = end;
   }
   const size_t size = f.line.size();
   f.line.append(kLineViewSlack, '\0');
@@ -425,12 +430,12 @@ std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
   ConCheckTraps(c);
   // Most lines lie in the buffer with their line end, and not at its last byte.
   if (ConFile* f = ReadingFile(c, n)) {
-    const size_t start = f->pos;
-    if (start < f->filled && f->buffer[start] != char(kEndOfText)) {
+    const size_t start = f->ahead.pos;
+    if (start < f->ahead.filled && f->buffer[start] != char(kEndOfText)) {
       const size_t stop = f->LineStop();
-      if (stop - start <= limit && stop + 1 < f->filled) {
+      if (stop - start <= limit && stop + 1 < f->ahead.filled) {
         const char end = f->buffer[stop];
-        f->pos = end == char(kEndOfText) ? stop : stop + 1 + (end == '\r' && f->buffer[stop + 1] == '\n');
+        f->ahead.pos = end == char(kEndOfText) ? stop : stop + 1 + (end == '\r' && f->buffer[stop + 1] == '\n');
         return {f->buffer.data() + start, stop - start};
       }
     }
@@ -444,21 +449,11 @@ std::string ConLineInputFile(Console& c, int n, size_t limit) {
   return std::string(ConLineInputFileView(c, n, limit));
 }
 
-namespace {
-
-[[gnu::noinline]] int EofOf(Console& c, int n) {
+int ConEofOfFile(Console& c, int n) {
   ConFile& f = OpenFile(c, n);
   if (!Reads(f)) ConRaise(err::kBadFileMode);
   int b = f.Peek();
   return b < 0 || b == kEndOfText ? -1 : 0;
-}
-
-}  // namespace
-
-int ConEof(Console& c, int n) {
-  ConCheckTraps(c);
-  if (const ConFile* f = ReadingFile(c, n); f && f->pos < f->filled) return f->buffer[f->pos] == char(kEndOfText) ? -1 : 0;
-  return EofOf(c, n);
 }
 
 void ConForwardWrites(Console& c) {

@@ -18,10 +18,19 @@ struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 // processor's cache when their lines are taken.
 constexpr size_t kFileReadAhead = 32 * 1024;
 
+// What a file open for reading holds read ahead: the first `filled` bytes at `bytes` (with
+// kLineViewSlack readable bytes after them), the next one to read at `pos`.
+struct ConReadAhead {
+  const char* bytes = nullptr;
+  size_t pos = 0;
+  size_t filled = 0;
+};
+
 struct ConsoleFiles {
   ConsoleFiles();
   ~ConsoleFiles();
   std::array<std::unique_ptr<ConFile>, 256> open;  // by file number
+  std::array<ConReadAhead*, 256> reading{};  // the read-ahead of each file open for reading
   std::unique_ptr<ConPrinterPort> printer;
   ConFile* gathering = nullptr;  // the file whose written bytes wait to go to DOS, if any
 };
@@ -51,8 +60,16 @@ std::string ConLineInputFile(Console& c, int n, size_t limit);
 // scanner may load a line 16 or 64 bytes at a time without looking where it ends.
 constexpr size_t kLineViewSlack = 64;
 std::string_view ConLineInputFileView(Console& c, int n, size_t limit = std::string_view::npos);
+// ConEof after its key check: what the bytes read ahead do not answer, and every error.
+int ConEofOfFile(Console& c, int n);
 // -1 when nothing is left to read or the next byte is 1Ah, else 0.
-int ConEof(Console& c, int n);
+inline int ConEof(Console& c, int n) {
+  ConCheckTraps(c);
+  if (c.files && unsigned(n) < c.files->reading.size())
+    if (const ConReadAhead* r = c.files->reading[size_t(n)]; r && r->pos < r->filled)
+      return r->bytes[r->pos] == '\x1A' ? -1 : 0;
+  return ConEofOfFile(c, n);
+}
 // Writes bytes to file n as they are (the file channel's sink).
 void ConFileWrite(Console& c, int n, std::string_view bytes);
 // The same for a line's text and its end, kept together.
