@@ -3,7 +3,9 @@
 // vs_grep is grep's time over the scanner's: above 1, the scanner is the faster. With the
 // Interpreted list (133 words) in file and screen mode; with the Prism list (9 words, none of them
 // in the text) in all three modes, which shows the work each line costs in each. The printer takes
-// every byte of a report through INT 17h, so printer mode is timed without reports.
+// every byte of a report through INT 17h, so printer mode is timed without reports. The same text
+// in capitals (CAPS.BAS) shows a source whose every line holds words as they are typed, with
+// half again as many finds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +32,10 @@ struct Fixture {
     const std::string source = RealLookingBasic(kSourceBytes);
     bytes = source.size();
     std::ofstream(root / "SRC.BAS", std::ios::binary) << source;
+    std::string caps = source;
+    for (char& ch : caps)
+      if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    std::ofstream(root / "CAPS.BAS", std::ios::binary) << caps;
     for (int list : {kInterpretedList, kPrismList}) {
       ReservedWordSet set;
       LoadReservedWords(set, list);
@@ -54,9 +60,9 @@ double SecondsOf(auto&& run) {
 }
 
 // One run of grep with its output read from a pipe; false when it failed.
-bool Grep(const Fixture& f, int list) {
+bool Grep(const Fixture& f, int list, const std::string& source) {
   const std::string command = "grep -c -w -F -f '" + (f.root / Fixture::Words(list)).string() + "' '" +
-                              (f.root / "SRC.BAS").string() + "'";
+                              (f.root / (source + ".BAS")).string() + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char buf[256];
@@ -68,20 +74,23 @@ bool Grep(const Fixture& f, int list) {
 
 // report: the file the mode writes its reports to ("" for the screen); printer: LPT1's file.
 void Scanner(benchmark::State& state, int list, const std::string& mode, const std::string& report,
-             const std::string& printer = "") {
-  const std::string script = "SRC\n" + std::string(1, kWordLists[size_t(list)].letter) + "\n" + mode;
+             const std::string& printer = "", const std::string& source = "SRC") {
+  const std::string script = source + "\n" + std::string(1, kWordLists[size_t(list)].letter) + "\n" + mode;
   Fixture& f = Shared();
   RunOptions o;
   o.env["PC_DRIVE_C"] = f.root.string();
   if (!printer.empty()) o.env["PC_LPT1"] = (f.root / printer).string();
   double scanner = 0, grep = 0;
   for (auto _ : state) {
+    // Each run starts as the first did, without the last run's output: replacing a file the
+    // last run has just written waits for the file system to write it out first.
     if (!printer.empty()) fs::remove(f.root / printer);
+    if (!report.empty()) fs::remove(f.root / report);
     RunResult r;
     const double s = SecondsOf([&] { r = RunInProcess(LextrapProgram(), script, o); });
     if (r.status != 0) state.SkipWithError("the run did not end normally");
     bool grep_ok = true;
-    const double g = SecondsOf([&] { grep_ok = Grep(f, list); });
+    const double g = SecondsOf([&] { grep_ok = Grep(f, list, source); });
     if (!grep_ok) state.SkipWithError("grep failed");
     state.SetIterationTime(s);
     scanner += s;
@@ -103,6 +112,8 @@ const std::string kScreen = "S\n" + std::string(200000, ' ');  // a key for ever
 }  // namespace
 
 BENCHMARK_CAPTURE(Scanner, FileInterpreted, kInterpretedList, kFile, "RESERVED.FND")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(Scanner, FileInterpretedCapitals, kInterpretedList, kFile, "RESERVED.FND", "", "CAPS")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(Scanner, ScreenInterpreted, kInterpretedList, kScreen, "")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
