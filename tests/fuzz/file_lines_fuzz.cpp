@@ -1,5 +1,6 @@
 // Text lines of any bytes read in pieces of a bounded length (as the file viewer reads them):
-// every piece fits the limit, and the pieces are the whole lines cut into pieces of that length.
+// every piece fits the limit, and the pieces are the whole lines cut into pieces of that length;
+// every line or piece can be read kLineViewSlack bytes past its end.
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,11 +32,19 @@ struct Tree {
   }
 };
 
-// Every read of the file: whole lines (limit npos) or pieces.
+// Every read of the file: whole lines (limit npos) or pieces. Each is taken as a view and the
+// bytes a view promises to be readable after it are read, so that a read past them shows.
 std::vector<std::string> Reads(Console& c, size_t limit) {
   std::vector<std::string> got;
   ConOpen(c, "T.TXT", "I", 1);
-  while (ConEof(c, 1) == 0) got.push_back(ConLineInputFile(c, 1, limit));
+  while (ConEof(c, 1) == 0) {
+    const std::string_view view = ConLineInputFileView(c, 1, limit);
+    unsigned sum = 0;
+    for (size_t i = 0; i < kLineViewSlack; ++i) sum += static_cast<unsigned char>(view.data()[view.size() + i]);
+    volatile unsigned keep = sum;
+    (void)keep;
+    got.emplace_back(view);
+  }
   ConClose(c, 1);
   return got;
 }

@@ -42,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool first_only = data[0] & 0x80;
   const ReservedWordSet& set = Set(dialect);
   std::vector<std::string_view> lines;
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string_view all(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string_view rest = all;
   for (size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
     lines.push_back(rest.substr(0, lf));
     rest.remove_prefix(lf + 1);
   }
   lines.push_back(rest);
+  constexpr size_t kAfter = 64;  // what a line view of the console can be read past its end
 
   LineScan scan;
   const bool wide = scan.wide;
@@ -70,6 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(view == work, std::string(view));
       ScanWorkLine(scan, set, view, first_only, finds);
       FUZZ_CHECK(finds == want, path ? "the wide path" : "the baseline path");
+      // Taken where it stands, with the input's next bytes after it (as a line of the console's
+      // buffer has its line end and the next lines), in a block that ends with them.
+      const size_t at = size_t(source.data() - all.data());
+      const std::unique_ptr<char[]> room(new char[source.size() + kAfter]);
+      for (size_t i = 0; i < source.size() + kAfter; ++i) room[i] = at + i < all.size() ? all[at + i] : 'M';
+      const std::string_view readable = WorkLineView(scan, std::string_view(room.get(), source.size()), kAfter);
+      FUZZ_CHECK(readable == work, "readable: " + std::string(readable));
+      ScanWorkLine(scan, set, readable, first_only, finds);
+      FUZZ_CHECK(finds == want, path ? "the wide path, readable" : "the baseline path, readable");
     }
   }
   return 0;
