@@ -70,6 +70,10 @@ struct Console {
   std::array<KeyTrap, 13> key_traps;
   uint16_t armed_key_traps = 0;  // bit n: trap n is enabled and has a handler (kept with key_traps)
   bool in_key_trap = false;
+  // Why a key check returns at once, kept with the fields it stands for by ConArmKeyTraps,
+  // ConSetInKeyTrap and the statement scope: no trap armed (bit 0), a key handler or a put-off
+  // drawing running (bit 1), and 4 for each marked statement running.
+  uint32_t trap_hold = 1;
   // The keys without a character pushed when a look through the buffer last found no trapped
   // key (UINT64_MAX: look again).
   uint64_t extended_keys_looked = UINT64_MAX;
@@ -107,6 +111,16 @@ struct Console {
   friend struct ConsoleSeam;
   pc::Machine& machine_;
 };
+
+// The key traps armed (bit n for trap n), and whether a key handler (or a put-off drawing) runs.
+inline void ConArmKeyTraps(Console& c, uint16_t armed) {
+  c.armed_key_traps = armed;
+  c.trap_hold = (c.trap_hold & ~1u) | (armed == 0 ? 1u : 0u);
+}
+inline void ConSetInKeyTrap(Console& c, bool in) {
+  c.in_key_trap = in;
+  c.trap_hold = (c.trap_hold & ~2u) | (in ? 2u : 0u);
+}
 
 // Writes one line to the run's standard error (never to the screen or stdout).
 void ConDiagnostic(Console& c, const std::string& line);

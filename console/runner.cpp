@@ -48,9 +48,9 @@ void ReportError(pc::Machine& m, Console& c, pc::Presenter& presenter, const Con
     err << name << ": " << text << "\n";
     m.SetPresenter(nullptr);
   }
-  c.in_key_trap = true;  // no trap runs while the report is written
+  ConSetInKeyTrap(c, true);  // no trap runs while the report is written
   for (auto& t : c.key_traps) t.enabled = false;
-  c.armed_key_traps = 0;
+  ConArmKeyTraps(c, 0);
   if (c.col != 1) ConNewLine(c);
   ConPrint(c, text);
   ConNewLine(c);
@@ -185,7 +185,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       }
       // Every end closes the files; a write that could not be completed is reported, never
       // lost in silence.
-      c.in_key_trap = true;  // no key handler runs any more
+      ConSetInKeyTrap(c, true);  // no key handler runs any more
       try {
         ConClose(c);
       } catch (const ConError& e) {

@@ -109,14 +109,14 @@ void ConDrawNow(Console& c) {
   if (!d.draw) return;
   c.deferred_draw = {};
   const bool in_trap = c.in_key_trap;
-  c.in_key_trap = true;  // its checks were made when it was put off
+  ConSetInKeyTrap(c, true);  // its checks were made when it was put off
   try {
     d.draw(c, d.data);
   } catch (...) {
-    c.in_key_trap = in_trap;
+    ConSetInKeyTrap(c, in_trap);
     throw;
   }
-  c.in_key_trap = in_trap;
+  ConSetInKeyTrap(c, in_trap);
 }
 
 namespace {

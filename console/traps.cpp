@@ -19,8 +19,8 @@ void ConOnKey(Console& c, int fkey, ConHandler handler) {
   c.poll_gate->quiet = 0;
   c.key_traps[fkey].enabled = bool(handler);
   c.key_traps[fkey].handler = std::move(handler);
-  if (c.key_traps[fkey].enabled) c.armed_key_traps |= uint16_t(1u << fkey);
-  else c.armed_key_traps &= uint16_t(~(1u << fkey));
+  if (c.key_traps[fkey].enabled) ConArmKeyTraps(c, uint16_t(c.armed_key_traps | 1u << fkey));
+  else ConArmKeyTraps(c, uint16_t(c.armed_key_traps & ~(1u << fkey)));
 }
 
 namespace {
@@ -42,14 +42,14 @@ void RunKeyTraps(Console& c, std::deque<pc::BiosKey>& buf) {
     if (it == buf.end()) return;
     buf.erase(it);
     ConHandler h = c.key_traps[f].handler;  // the handler may change the traps
-    c.in_key_trap = true;
+    ConSetInKeyTrap(c, true);
     try {
       h();
     } catch (...) {
-      c.in_key_trap = false;
+      ConSetInKeyTrap(c, false);
       throw;
     }
-    c.in_key_trap = false;
+    ConSetInKeyTrap(c, false);
   }
 }
 
@@ -79,7 +79,7 @@ void ConRestart(Console& c) {
   t.handling = false;
   t.error = 0;
   for (auto& k : c.key_traps) k = Console::KeyTrap{};
-  c.armed_key_traps = 0;
+  ConArmKeyTraps(c, 0);
   c.extended_keys_looked = UINT64_MAX;
   c.poll_gate->quiet = 0;
   ConClose(c);

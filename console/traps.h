@@ -18,7 +18,7 @@ void ConCheckArmedTraps(Console& c);
 // key test or read inside a statement (key_read) runs them at once, so a trapped key never
 // reaches the program.
 inline void ConCheckTraps(Console& c, bool key_read = false) {
-  if (c.armed_key_traps == 0 || c.in_key_trap || (c.statement_depth > 0 && !key_read)) return;
+  if ((key_read ? c.trap_hold & 3u : c.trap_hold) != 0) return;  // none armed, in a handler, in a statement
   pc::PollGate& g = *c.poll_gate;
   if (g.quiet != 0 && !pc::g_stop_due) {
     --g.quiet;  // nothing can arrive and the buffer was looked through: the poll's time counts
@@ -29,7 +29,7 @@ inline void ConCheckTraps(Console& c, bool key_read = false) {
 }
 // n checks in a row, as n console operations with nothing between them make.
 inline void ConCheckTrapsTimes(Console& c, int n) {
-  if (c.armed_key_traps == 0 || c.in_key_trap || c.statement_depth > 0) return;
+  if (c.trap_hold != 0) return;
   pc::PollGate& g = *c.poll_gate;
   if (n >= 0 && g.quiet >= uint64_t(n) && !pc::g_stop_due) {
     g.quiet -= uint64_t(n);
@@ -59,8 +59,14 @@ void ConOnError(Console& c, ConHandler handler);
 
 // Counts the marked statements running, so key handlers wait for the statement's end.
 struct ConStatementScope {
-  explicit ConStatementScope(Console& c) : c_(c) { ++c_.statement_depth; }
-  ~ConStatementScope() { --c_.statement_depth; }
+  explicit ConStatementScope(Console& c) : c_(c) {
+    ++c_.statement_depth;
+    c_.trap_hold += 4;
+  }
+  ~ConStatementScope() {
+    --c_.statement_depth;
+    c_.trap_hold -= 4;
+  }
   ConStatementScope(const ConStatementScope&) = delete;
   ConStatementScope& operator=(const ConStatementScope&) = delete;
   Console& c_;
