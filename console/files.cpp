@@ -109,6 +109,29 @@ class GatheredBytes {
   size_t size_ = 0, capacity_ = 0;
 };
 
+// Where the line that starts at the next byte stops: its CR, LF or 1Ah, or filled. The bytes
+// are looked at 64 at a time, so most lines take one look; the slack lets it run past filled.
+[[gnu::always_inline]] inline size_t LineStopOf(const ConReadAhead& ahead) {
+  const char* p = ahead.bytes;
+  size_t at = ahead.pos;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
+  auto ends = [&](size_t k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
+    return uint64_t(uint32_t(_mm_movemask_epi8(hit)));
+  };
+  for (; at < ahead.filled; at += 64) {
+    const uint64_t bits = ends(at) | ends(at + 16) << 16 | ends(at + 32) << 32 | ends(at + 48) << 48;
+    if (bits != 0) return std::min(at + size_t(std::countr_zero(bits)), ahead.filled);
+  }
+  return ahead.filled;
+#else
+  while (at < ahead.filled && p[at] != '\r' && p[at] != '\n' && p[at] != '\x1A') ++at;
+  return at;
+#endif
+}
+
 // One open numbered file.
 struct ConFile {
   ConFile(Console& c, int n) : console(c), sink(c, n), channel(sink) {}
@@ -196,28 +219,7 @@ struct ConFile {
     std::memcpy(buffer.data(), mem.At(pc::Linear(pc::seg::kConsoleTransfer, 0)), ahead.filled);
     host_end = ahead.filled == 0;
   }
-  // Where the line that starts at pos stops in buffer: its CR, LF or 1Ah, or filled. The bytes
-  // are looked at 64 at a time, so most lines take one look; the slack lets it run past filled.
-  [[gnu::always_inline]] size_t LineStop() const {
-    const char* p = buffer.data();
-    size_t at = ahead.pos;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eot = _mm_set1_epi8('\x1A');
-    auto ends = [&](size_t k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eot));
-      return uint64_t(uint32_t(_mm_movemask_epi8(hit)));
-    };
-    for (; at < ahead.filled; at += 64) {
-      const uint64_t bits = ends(at) | ends(at + 16) << 16 | ends(at + 32) << 32 | ends(at + 48) << 48;
-      if (bits != 0) return std::min(at + size_t(std::countr_zero(bits)), ahead.filled);
-    }
-    return ahead.filled;
-#else
-    while (at < ahead.filled && p[at] != '\r' && p[at] != '\n' && p[at] != '\x1A') ++at;
-    return at;
-#endif
-  }
+  size_t LineStop() const { return LineStopOf(ahead); }
 };
 
 ConsoleFiles::ConsoleFiles() = default;
@@ -363,13 +365,6 @@ void ConClose(Console& c, int n) {
 
 namespace {
 
-// File n when it is open and reads; else null.
-ConFile* ReadingFile(Console& c, int n) {
-  if (!c.files || unsigned(n) >= c.files->open.size()) return nullptr;
-  ConFile* f = c.files->open[size_t(n)].get();
-  return f && Reads(*f) ? f : nullptr;
-}
-
 // ConLineInputFileView after its trap check: every case, errors included.
 [[gnu::noinline]] std::string_view LineInputView(Console& c, int n, size_t limit) {
   ConFile& f = OpenFile(c, n);
@@ -429,14 +424,14 @@ ConFile* ReadingFile(Console& c, int n) {
 std::string_view ConLineInputFileView(Console& c, int n, size_t limit) {
   ConCheckTraps(c);
   // Most lines lie in the buffer with their line end, and not at its last byte.
-  if (ConFile* f = ReadingFile(c, n)) {
-    const size_t start = f->ahead.pos;
-    if (start < f->ahead.filled && f->buffer[start] != char(kEndOfText)) {
-      const size_t stop = f->LineStop();
-      if (stop - start <= limit && stop + 1 < f->ahead.filled) {
-        const char end = f->buffer[stop];
-        f->ahead.pos = end == char(kEndOfText) ? stop : stop + 1 + (end == '\r' && f->buffer[stop + 1] == '\n');
-        return {f->buffer.data() + start, stop - start};
+  if (c.files && unsigned(n) < c.files->reading.size()) {
+    if (ConReadAhead* r = c.files->reading[size_t(n)]; r && r->pos < r->filled && r->bytes[r->pos] != char(kEndOfText)) {
+      const size_t start = r->pos;
+      const size_t stop = LineStopOf(*r);
+      if (stop - start <= limit && stop + 1 < r->filled) {
+        const char end = r->bytes[stop];
+        r->pos = end == char(kEndOfText) ? stop : stop + 1 + (end == '\r' && r->bytes[stop + 1] == '\n');
+        return {r->bytes + start, stop - start};
       }
     }
   }
