@@ -96,6 +96,14 @@ int CountFinds(std::string_view work, std::string_view upper, std::string_view w
   return finds;
 }
 
+std::vector<int> FindsWordByWord(const ReservedWordSet& set, std::string_view work, bool first_only) {
+  std::vector<int> finds;
+  const std::string upper = UpperCase(work);
+  for (int w = 1; w <= set.WordCount; ++w)
+    for (int k = CountFinds(work, upper, set.ReservedWords[size_t(w)], first_only); k > 0; --k) finds.push_back(w);
+  return finds;
+}
+
 namespace {
 
 // The bytes kept readable after a line in LineScan::work and LineScan::upper, so that the scan
@@ -136,29 +144,6 @@ __m128i Separators(__m128i x, __m128i quote, __m128i apostrophe) {
   return _mm_or_si128(_mm_andnot_si128(not_these, row), others);
 }
 #endif
-
-// Copies n bytes from `from` to `to`, which is not after it; short lines without a call.
-void CopyLine(char* to, const char* from, size_t n) {
-#if defined(__SSE2__)
-  if (n >= 16 && n <= 32) {
-    const __m128i head = Load(from), tail = Load(from + n - 16);
-    Store(to, head);
-    Store(to + n - 16, tail);
-    return;
-  }
-#endif
-  if (n >= 8 && n <= 16) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n < 8) {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  } else {
-    std::memmove(to, from, n);
-  }
-}
 
 // What the bytes of a line are, bit i for byte i of up to 64: separators, double quotes, and the
 // places where a cut mark starts: "'", "REM" or "DATA" as the bytes there read, whether or not
@@ -290,40 +275,26 @@ size_t CutOf(const char* p, size_t n, bool wide, size_t& quote, uint64_t& quotes
   return cut;
 }
 
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
-  if (n >= 16) {  // in 16-byte pieces, all of them read before any is written
-    char head[16], tail[16], second[16], third[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + n - 16, 16);
-    if (n > 32) {
-      std::memcpy(second, from + 16, 16);
-      std::memcpy(third, from + n - 32, 16);
-    }
-    std::memcpy(to, head, 16);
-    std::memcpy(to + n - 16, tail, 16);
-    if (n > 32) {
-      std::memcpy(to + 16, second, 16);
-      std::memcpy(to + n - 32, third, 16);
-    }
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-  std::memset(to + n, 0, 4);  // no mark runs on past the line's end
+// Copies the first and the last K bytes of n (K to 2K), both read before either is written.
+template <size_t K>
+[[gnu::always_inline]] inline void CopyEnds(char* to, const char* from, size_t n) {
+  char head[K], tail[K];
+  std::memcpy(head, from, K);
+  std::memcpy(tail, from + n - K, K);
+  std::memcpy(to, head, K);
+  std::memcpy(to + n - K, tail, K);
 }
 
-uint64_t SeparatorBits(const unsigned char* p, size_t left, bool wide);
+// Copies a line of up to 64 bytes without a call.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n > 32) CopyEnds<32>(to, from, n);
+  else if (n >= 16) CopyEnds<16>(to, from, n);
+  else if (n >= 8) CopyEnds<8>(to, from, n);
+  else if (n >= 4) CopyEnds<4>(to, from, n);
+  else
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  std::memset(to + n, 0, 4);  // no mark runs on past the line's end
+}
 
 const char* FindQuote(const char* from, const char* end) {
   return static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
@@ -426,7 +397,7 @@ namespace {
   }
   if (n <= 64) return WorkLineView(scan, source);
   char* p = scan.work.data();
-  CopyLine(p, source.data(), n);
+  std::memmove(p, source.data(), n);
   std::memset(p + n, 0, 4);  // no mark runs on past the line's end
   size_t quote = 0;
   uint64_t quotes = 0, seps = 0;

@@ -34,6 +34,9 @@ bool StandsAlone(std::string_view line, size_t pos, size_t len);
 // that many occurrences are examined from left to right in upper (work upper-cased); each that
 // stands on its own is a find. With first_only (the screen) the first find ends the check.
 int CountFinds(std::string_view work, std::string_view upper, std::string_view word, bool first_only);
+// The finds of a WorkLine by that rule, word after word in list order, each word once per report:
+// what ScanWorkLine gives, found the slow way.
+std::vector<int> FindsWordByWord(const ReservedWordSet& set, std::string_view work, bool first_only);
 
 // Whether this processor has what the 32-byte path of the scan needs.
 bool WideScanAvailable();

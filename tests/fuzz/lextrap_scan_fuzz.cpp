@@ -23,15 +23,6 @@ const ReservedWordSet& Set(int dialect) {
   return sets[dialect];
 }
 
-// The finds of a WorkLine by the plain rule, word after word.
-std::vector<int> PlainFinds(const ReservedWordSet& set, const std::string& work, bool first_only) {
-  std::vector<int> want;
-  const std::string upper = UpperCase(work);
-  for (int i = 1; i <= set.WordCount; ++i)
-    for (int n = CountFinds(work, upper, set.ReservedWords[size_t(i)], first_only); n > 0; --n) want.push_back(i);
-  return want;
-}
-
 }  // namespace
 
 // The input after its first byte is one or more lines (split at LF), scanned one after another
@@ -57,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view source : lines) {
     const std::string work = WorkLineOf(source);
     FUZZ_CHECK(work.size() <= source.size(), work);
-    const std::vector<int> want = PlainFinds(set, work, first_only);
+    const std::vector<int> want = FindsWordByWord(set, work, first_only);
     // The lines are handed over in blocks of their own size, so that a read past the end shows.
     const std::unique_ptr<char[]> source_copy(new char[source.size()]);
     std::memcpy(source_copy.get(), source.data(), source.size());

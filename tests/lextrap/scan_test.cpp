@@ -172,30 +172,13 @@ TEST(LineRules, TheScanOfALineAgreesWithThePlainRule) {
       for (size_t i = 0; i < len; ++i) source += pieces[rng() % pieces.size()];
       for (bool first_only : {false, true}) {
         std::string work = WorkLineOf(source);
-        std::string upper = UpperCase(work);
-        std::vector<int> expected;
-        for (int w = 1; w <= set.WordCount; ++w)
-          for (int k = CountFinds(work, upper, set.ReservedWords[size_t(w)], first_only); k > 0; --k)
-            expected.push_back(w);
+        const std::vector<int> expected = FindsWordByWord(set, work, first_only);
         ASSERT_EQ(WorkLineView(scan, source), work) << source;
         ScanWorkLine(scan, set, WorkLineView(scan, source), first_only, finds);
         ASSERT_EQ(finds, expected) << source;
       }
     }
   }
-}
-
-}  // namespace
-
-namespace {
-
-// The finds of a WorkLine by the plain rule, word after word.
-std::vector<int> PlainFinds(const ReservedWordSet& set, const std::string& work, bool first_only) {
-  std::vector<int> expected;
-  const std::string upper = UpperCase(work);
-  for (int w = 1; w <= set.WordCount; ++w)
-    for (int k = CountFinds(work, upper, set.ReservedWords[size_t(w)], first_only); k > 0; --k) expected.push_back(w);
-  return expected;
 }
 
 }  // namespace
@@ -251,14 +234,14 @@ TEST(LineRules, TheQuickScanAgreesWithThePlainRuleAtItsEdges) {
           const std::string_view view = WorkLineView(scan, source);
           ASSERT_EQ(view, work) << source;
           ScanWorkLine(scan, set, view, first_only, finds);
-          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "wide " << wide << ": " << source;
+          ASSERT_EQ(finds, FindsWordByWord(set, work, first_only)) << "wide " << wide << ": " << source;
           ScanWorkLine(scan, set, work, first_only, finds);  // a line of the caller's own
-          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "copied, wide " << wide << ": " << source;
+          ASSERT_EQ(finds, FindsWordByWord(set, work, first_only)) << "copied, wide " << wide << ": " << source;
           room = source + after;
           const std::string_view readable = WorkLineView(scan, std::string_view(room).substr(0, source.size()), 64);
           ASSERT_EQ(readable, work) << "readable: " << source;
           ScanWorkLine(scan, set, readable, first_only, finds);
-          ASSERT_EQ(finds, PlainFinds(set, work, first_only)) << "readable, wide " << wide << ": " << source;
+          ASSERT_EQ(finds, FindsWordByWord(set, work, first_only)) << "readable, wide " << wide << ": " << source;
         }
       }
     }
