@@ -275,6 +275,22 @@ size_t CutOf(const char* p, size_t n, bool wide, size_t& quote, uint64_t& quotes
   return cut;
 }
 
+// Calls keep(from, len) for each piece of a line after a string literal, up to the next one:
+// quotes holds the double quotes of the line's first 64 bytes before its cut (bit i for byte i),
+// and an opening quote without a closing one cuts the line before it, so its last piece ends at
+// cut.
+template <typename Keep>
+[[gnu::always_inline]] inline void PiecesBetweenLiterals(uint64_t quotes, size_t cut, Keep keep) {
+  quotes &= quotes - 1;  // the first opening one
+  while (quotes != 0) {
+    const size_t close = size_t(std::countr_zero(quotes));
+    quotes &= quotes - 1;
+    const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
+    quotes &= quotes - 1;
+    keep(close + 1, open - close - 1);
+  }
+}
+
 // Copies the first and the last K bytes of n (K to 2K), both read before either is written.
 template <size_t K>
 [[gnu::always_inline]] inline void CopyEnds(char* to, const char* from, size_t n) {
@@ -328,21 +344,14 @@ namespace {
   size_t out = size_t(std::countr_zero(quotes));
   piece(0, 0, out);
   uint64_t kept = seps & Below(out), kept_digits = digits & Below(out), kept_capitals = capitals & Below(out);
-  quotes &= quotes - 1;  // the first opening one
-  while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
-    const size_t close = size_t(std::countr_zero(quotes));
-    quotes &= quotes - 1;
-    const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
-    quotes &= quotes - 1;
-    const size_t len = open - close - 1;
-    if (len != 0) {
-      piece(out, close + 1, len);
-      kept |= (seps >> (close + 1) & Below(len)) << out;
-      kept_digits |= (digits >> (close + 1) & Below(len)) << out;
-      kept_capitals |= (capitals >> (close + 1) & Below(len)) << out;
-      out += len;
-    }
-  }
+  PiecesBetweenLiterals(quotes, cut, [&](size_t from, size_t len) {
+    if (len == 0) return;
+    piece(out, from, len);
+    kept |= (seps >> from & Below(len)) << out;
+    kept_digits |= (digits >> from & Below(len)) << out;
+    kept_capitals |= (capitals >> from & Below(len)) << out;
+    out += len;
+  });
   scan.seps = kept;
   scan.digits = kept_digits;
   scan.capitals = kept_capitals;
@@ -407,15 +416,10 @@ namespace {
   // The string literals are taken out in place, the text after each closing quote moved up.
   size_t out = quote;
   if (cut <= 64) {  // the quotes are known
-    quotes &= quotes - 1;  // the first opening one
-    while (quotes != 0) {  // an opening quote without a closing one cuts the line before it
-      const size_t close = size_t(std::countr_zero(quotes));
-      quotes &= quotes - 1;
-      const size_t open = quotes != 0 ? size_t(std::countr_zero(quotes)) : cut;
-      quotes &= quotes - 1;
-      std::memmove(p + out, p + close + 1, open - close - 1);
-      out += open - close - 1;
-    }
+    PiecesBetweenLiterals(quotes, cut, [&](size_t from, size_t len) {
+      std::memmove(p + out, p + from, len);
+      out += len;
+    });
     return {p, out};
   }
   const char* end = p + cut;
