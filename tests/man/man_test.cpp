@@ -100,6 +100,20 @@ TEST(ManualPages, TheSectionSevenPageNamesEverySetting) {
     EXPECT_NE(page.find(".B " + setting), std::string::npos) << "textsuite.7 does not describe " << setting;
 }
 
+// Each page names the suite's licence and its holders as LICENSE does.
+TEST(ManualPages, EachNamesTheLicence) {
+  const std::string licence = ReadFile(std::string(SUITE_SOURCE_DIR) + "/LICENSE");
+  const std::string holders = "2026-2027 The textsuite authors";
+  ASSERT_NE(licence.find("\nCopyright (c) " + holders + "\n"), std::string::npos) << licence;
+  for (const Page& p : AllPages()) {
+    const std::string page = Plain(ReadFile(kManDir + p.file));
+    const size_t section = page.find("\n.SH COPYRIGHT\nCopyright \\(co " + holders + ".\n");
+    ASSERT_NE(section, std::string::npos) << p.file << " has no COPYRIGHT section naming " << holders;
+    const std::string text = page.substr(section, page.find("\n.SH ", section + 1) - section);
+    EXPECT_NE(text.find("MIT licence"), std::string::npos) << p.file << "\n" << text;
+  }
+}
+
 TEST(ManualPages, InstalledUnderShareMan) {
   DosTree prefix;
   CommandResult r = RunCommandApart("cmake --install '" + std::string(SUITE_BINARY_DIR) + "' --prefix '" +

@@ -1,11 +1,14 @@
 // The Debian package and the libraries for programmers, made from this build: the package's
-// files, its declared dependencies and a program run from where the package puts it; the
-// libraries installed, and a program of one's own built on them out of the tree and run headless.
+// files, its declared dependencies and a program run from where the package puts it; lintian's
+// verdict; the same package from two builds of one commit; its copyright file and changelog
+// made from LICENSE and CHANGELOG.md; the libraries installed, and a program of one's own built
+// on them out of the tree and run headless.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -75,14 +78,33 @@ class Package : public testing::Test {
   }
 };
 
+// Makes the Debian package from the built tree into a directory of the test's own, as a packager
+// would with no SOURCE_DATE_EPOCH of their own (unless one is given); the .deb's path.
+testing::AssertionResult MakesPackage(const std::string& dir, std::string* deb, const std::string& epoch = "") {
+  const std::string date = epoch.empty() ? "env -u SOURCE_DATE_EPOCH" : "env SOURCE_DATE_EPOCH=" + epoch;
+  fs::create_directories(dir);
+  testing::AssertionResult made =
+      Runs("cd " + Quote(SUITE_BINARY_DIR) + " && " + date + " cpack -G DEB -B " + Quote(dir), dir + "/cpack.log");
+  if (!made) return made;
+  deb->clear();
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".deb") *deb = e.path().string();
+  if (deb->empty()) return testing::AssertionFailure() << "no .deb in " << dir << "\n" << ReadFile(dir + "/cpack.log");
+  return testing::AssertionSuccess();
+}
+
+// A field of a package's control file.
+std::string ControlField(const std::string& deb, const std::string& field) {
+  std::string value;
+  RunCommand("dpkg-deb -f " + Quote(deb) + " " + field, &value);
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 TEST_F(Package, TheDebianPackageHoldsEverythingAndItsProgramsRunWhereItPutsThem) {
   Scratch dir("deb");
-  // Made from the built tree, into a directory of the test's own.
-  ASSERT_TRUE(Runs("cd " + Quote(SUITE_BINARY_DIR) + " && cpack -G DEB -B " + Quote(dir.path), dir.path + "/cpack.log"));
   std::string deb;
-  for (const auto& e : fs::directory_iterator(dir.path))
-    if (e.path().extension() == ".deb") deb = e.path().string();
-  ASSERT_FALSE(deb.empty()) << ReadFile(dir.path + "/cpack.log");
+  ASSERT_TRUE(MakesPackage(dir.path, &deb));
 
   std::string files;
   ASSERT_EQ(RunCommand("dpkg-deb -c " + Quote(deb), &files), 0);
@@ -92,23 +114,21 @@ TEST_F(Package, TheDebianPackageHoldsEverythingAndItsProgramsRunWhereItPutsThem)
     want.push_back(std::string("./usr/lib/libtextsuite-") + lib + ".a");
   for (const char* f : {"include/textsuite/toolkit/windows.h", "include/textsuite/console/runner.h",
                         "include/textsuite/platform/machine.h", "lib/cmake/textsuite/textsuiteConfig.cmake",
-                        "lib/cmake/textsuite/textsuiteConfigVersion.cmake", "lib/cmake/textsuite/textsuiteTargets.cmake"})
+                        "lib/cmake/textsuite/textsuiteConfigVersion.cmake", "lib/cmake/textsuite/textsuiteTargets.cmake",
+                        "share/doc/textsuite/copyright", "share/doc/textsuite/changelog.gz"})
     want.push_back(std::string("./usr/") + f);
-  for (const std::string& page : ManualPages()) want.push_back("./usr/share/man/" + page);
-  for (const std::string& path : want) {
-    bool found = files.find(" " + path + "\n") != std::string::npos || files.find(" " + path + ".gz\n") != std::string::npos;
-    EXPECT_TRUE(found) << path << " is not in the package:\n" << files;
-  }
+  // The manual pages compressed, as Debian has them.
+  for (const std::string& page : ManualPages()) want.push_back("./usr/share/man/" + page + ".gz");
+  for (const std::string& path : want)
+    EXPECT_NE(files.find(" " + path + "\n"), std::string::npos) << path << " is not in the package:\n" << files;
 
-  std::string info;
-  ASSERT_EQ(RunCommand("dpkg-deb -I " + Quote(deb), &info), 0);
-  EXPECT_NE(info.find(" Package: textsuite\n"), std::string::npos) << info;
-  EXPECT_NE(info.find(" Maintainer: The textsuite project <"), std::string::npos) << info;
-  size_t depends = info.find(" Depends: ");
-  ASSERT_NE(depends, std::string::npos) << info;
-  const std::string line = info.substr(depends, info.find('\n', depends) - depends);
-  for (const char* lib : {"libc6", "libtinfo", "libcups2"})
-    EXPECT_NE(line.find(lib), std::string::npos) << lib << " is not declared: " << line;
+  EXPECT_EQ(ControlField(deb, "Package"), "textsuite");
+  EXPECT_EQ(ControlField(deb, "Version"), SUITE_VERSION);
+  // The C++ run-time is one of the shared libraries the programs link, not a copy in each.
+  const std::string depends = ControlField(deb, "Depends");
+  for (const char* lib : {"libc6", "libtinfo", "libstdc++6", "libcups2"})
+    EXPECT_NE(depends.find(lib), std::string::npos) << lib << " is not declared: " << depends;
+  EXPECT_LT(fs::file_size(deb), 3'400'000u) << "the package to download is too big";
 
   // Unpacked into a scratch root, a program runs from where the package puts it.
   const std::string root = dir.path + "/root";
@@ -120,6 +140,130 @@ TEST_F(Package, TheDebianPackageHoldsEverythingAndItsProgramsRunWhereItPutsThem)
   std::string rpath;
   RunCommand("readelf -d " + Quote(root + "/usr/bin/dirsum") + " | grep -i -e rpath -e runpath", &rpath);
   EXPECT_EQ(rpath, "");
+
+  // The programs carry neither symbols nor debugging information; the archives keep the symbols
+  // a program linking them needs, and only those.
+  for (const char* p : kPrograms) {
+    std::string sections;
+    ASSERT_EQ(RunCommand("readelf -S -W " + Quote(root + "/usr/bin/" + p), &sections), 0) << p;
+    EXPECT_EQ(sections.find(".symtab"), std::string::npos) << p << " is not stripped";
+    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << p << " has debugging information";
+  }
+  for (const char* lib : {"platform", "console", "toolkit"}) {
+    const std::string archive = root + "/usr/lib/libtextsuite-" + lib + ".a";
+    std::string sections, symbols;
+    ASSERT_EQ(RunCommand("readelf -S -W " + Quote(archive), &sections), 0) << archive;
+    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << archive << " has debugging information";
+    ASSERT_EQ(RunCommand("nm --defined-only " + Quote(archive), &symbols), 0) << archive;
+    EXPECT_NE(symbols.find(" T "), std::string::npos) << archive << " has no symbols";
+  }
+}
+
+// lintian, as Debian's archive runs it, finds no error and no warning.
+TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
+  ASSERT_EQ(RunCommand("command -v lintian >/dev/null"), 0) << "lintian is not installed (scripts/setup.sh installs it)";
+  Scratch dir("lintian");
+  std::string deb;
+  ASSERT_TRUE(MakesPackage(dir.path, &deb));
+  EXPECT_TRUE(Runs("lintian --fail-on error,warning " + Quote(deb), dir.path + "/lintian.log"));
+}
+
+// Two package builds from the same commit, some seconds apart, are the same byte for byte: every
+// time stamp in them is the commit's date (or SOURCE_DATE_EPOCH, when the packager sets it), and
+// no file names the folders it was built in.
+TEST_F(Package, TwoBuildsOfOneCommitAreTheSameByteForByte) {
+  Scratch dir("reproducible");
+  std::string first, second, dated;
+  ASSERT_TRUE(MakesPackage(dir.path + "/first", &first));
+  ASSERT_TRUE(MakesPackage(dir.path + "/second", &second));
+  ASSERT_TRUE(MakesPackage(dir.path + "/dated", &dated, "1800000000"));
+  EXPECT_TRUE(ReadFile(first) == ReadFile(second)) << first << " and " << second << " differ";
+
+  // The date the package takes: its commit's, or, in a source tree without its history, the
+  // midnight of the newest release in CHANGELOG.md.
+  std::string epoch;
+  if (RunCommand("git -C " + Quote(SUITE_SOURCE_DIR) + " log -1 --format=%ct 2>/dev/null", &epoch) != 0) {
+    std::smatch release;
+    const std::string markdown = ReadFile(std::string(SUITE_SOURCE_DIR) + "/CHANGELOG.md");
+    ASSERT_TRUE(std::regex_search(markdown, release, std::regex(R"(\n## \[[^\]]+\] - ([0-9]{4}-[0-9]{2}-[0-9]{2})\n)")));
+    RunCommand("date -u -d " + release[1].str() + " +%s", &epoch);
+  }
+  while (!epoch.empty() && epoch.back() == '\n') epoch.pop_back();
+  ASSERT_FALSE(epoch.empty());
+  struct Case { std::string deb, epoch; } cases[] = {{first, epoch}, {dated, "1800000000"}};
+  for (const Case& k : cases) {
+    std::string stamp, members, entries;
+    RunCommand("TZ=UTC date -d @" + k.epoch + " '+%Y-%m-%d %H:%M'", &stamp);
+    stamp = stamp.substr(0, stamp.find('\n'));
+    ASSERT_EQ(RunCommand("TZ=UTC dpkg-deb --fsys-tarfile " + Quote(k.deb) + " | TZ=UTC tar -tv", &entries), 0);
+    std::istringstream lines(entries);
+    for (std::string entry; std::getline(lines, entry);)
+      EXPECT_NE(entry.find(" " + stamp + " "), std::string::npos) << entry << " is not dated " << stamp;
+    ASSERT_EQ(RunCommand("TZ=UTC ar tv " + Quote(k.deb), &members), 0);
+    RunCommand("TZ=UTC date -d @" + k.epoch + " '+%b %e %H:%M %Y'", &stamp);
+    stamp = stamp.substr(0, stamp.find('\n'));
+    std::istringstream names(members);
+    for (std::string member; std::getline(names, member);)
+      EXPECT_NE(member.find(stamp), std::string::npos) << member << " is not dated " << stamp;
+  }
+
+  const std::string root = dir.path + "/root";
+  ASSERT_TRUE(Runs("dpkg-deb -R " + Quote(first) + " " + Quote(root), dir.path + "/unpack.log"));
+  std::string named;
+  RunCommand("grep -r -l -F -e " + Quote(SUITE_SOURCE_DIR) + " -e " + Quote(SUITE_BINARY_DIR) + " " + Quote(root), &named);
+  EXPECT_EQ(named, "") << "files of the package that name the source or build folder";
+}
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The copyright file is LICENSE in Debian's machine-readable form; the changelog is CHANGELOG.md
+// as a Debian changelog, its newest entry this version, dated as the release, by the maintainer.
+TEST_F(Package, ItsCopyrightAndChangelogAreMadeFromLicenseAndChangelogMd) {
+  Scratch dir("doc");
+  std::string deb;
+  ASSERT_TRUE(MakesPackage(dir.path, &deb));
+  const std::string root = dir.path + "/root";
+  ASSERT_TRUE(Runs("dpkg -x " + Quote(deb) + " " + Quote(root), dir.path + "/unpack.log"));
+  const std::string doc = root + "/usr/share/doc/textsuite/";
+
+  // LICENSE: its title, the copyright line, then the licence's paragraphs.
+  const std::vector<std::string> licence = Lines(ReadFile(std::string(SUITE_SOURCE_DIR) + "/LICENSE"));
+  ASSERT_GE(licence.size(), 5u);
+  ASSERT_EQ(licence[0], "MIT License");
+  ASSERT_EQ(licence[2], "Copyright (c) 2026-2027 The textsuite authors");
+  std::string text = " " + licence[4] + "\n";
+  for (size_t i = 5; i < licence.size(); ++i) text += licence[i].empty() ? " .\n" : " " + licence[i] + "\n";
+  const std::string copyright = ReadFile(doc + "copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\n\nFiles: *\nCopyright: 2026-2027 The textsuite authors\nLicense: Expat\n" + text),
+            std::string::npos)
+      << copyright;
+
+  ASSERT_TRUE(Runs("gzip -dc " + Quote(doc + "changelog.gz") + " >" + Quote(dir.path + "/changelog"), dir.path + "/gzip.log"));
+  std::string parsed;
+  ASSERT_EQ(RunCommand("dpkg-parsechangelog -l " + Quote(dir.path + "/changelog") + " 2>&1", &parsed), 0) << parsed;
+  const std::string markdown = ReadFile(std::string(SUITE_SOURCE_DIR) + "/CHANGELOG.md");
+  const std::string heading = "\n## [" SUITE_VERSION "] - ";
+  const size_t release = markdown.find(heading);
+  ASSERT_NE(release, std::string::npos) << "CHANGELOG.md has no dated release " SUITE_VERSION;
+  std::string date;
+  RunCommand("date -u -R -d " + Quote(markdown.substr(release + heading.size(), 10)), &date);
+  EXPECT_NE(parsed.find("\nVersion: " SUITE_VERSION "\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("\nDate: " + date), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("\nMaintainer: " + ControlField(deb, "Maintainer") + "\n"), std::string::npos) << parsed;
+  // Each item of the release is an item of the entry.
+  const size_t end = markdown.find("\n## ", release + 1);
+  for (const std::string& line : Lines(markdown.substr(release, end == std::string::npos ? end : end - release))) {
+    if (line.rfind("- ", 0) != 0) continue;
+    EXPECT_NE(parsed.find("\n   * " + line.substr(2) + "\n"), std::string::npos) << line << "\n" << parsed;
+  }
 }
 
 // The libraries installed into a scratch prefix; examples/ configured against them as a program
