@@ -199,12 +199,29 @@ bool WriteAll(int fd, std::string_view bytes) {
 int WriteQueue(const std::string& path, const std::vector<QueuedFile>& files,
                std::string& why) {
   const std::string fresh = path + ".new";
-  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const std::string not_regular = fresh + " is not a regular file; it is left as it is";
+  // Opened without waiting (a FIFO there would hold the lock for good) and without emptying
+  // it, so that something else found there is refused untouched.
+  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
-    why = Errno("cannot write " + fresh);
+    const int e = errno;
+    struct stat st {};
+    if (lstat(fresh.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      why = not_regular;
+    } else {
+      errno = e;
+      why = Errno("cannot write " + fresh);
+    }
     return spoolerr::kAccessDenied;
   }
-  bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, FormatQueueFile(files)) && fsync(fd) == 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    why = not_regular;
+    return spoolerr::kAccessDenied;
+  }
+  bool ok = ftruncate(fd, 0) == 0 && fchmod(fd, 0600) == 0 && WriteAll(fd, FormatQueueFile(files)) &&
+            fsync(fd) == 0;
   if (!ok) why = Errno("cannot write " + fresh);
   if (close(fd) != 0 && ok) {
     ok = false;
