@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace {
 constexpr size_t kGathered = 1 << 16;
 }  // namespace
@@ -17,7 +19,8 @@ bool StdOutput::Drain() {
   size_t at = 0;
   while (at < held_.size() && error_ == 0) {
     ssize_t n = write(fd_, held_.data() + at, held_.size() - at);
-    if (n < 0 && errno == EINTR) continue;
+    // A reader that takes nothing holds the write until a signal asks the run to end.
+    if (n < 0 && errno == EINTR && !pc::EndingMarked()) continue;
     if (n <= 0) {
       error_ = n < 0 ? errno : EIO;
       break;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/signals.h"
+
 namespace pc {
 namespace {
 
@@ -118,6 +120,12 @@ class Lock {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait_seconds);
     for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      // A signal that asks the run to end ends the wait for another program's lock.
+      if (EndingMarked()) {
+        CheckStop();
+        why = path + " was not locked: a signal ended the wait";
+        return false;
+      }
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) {
         why = Errno("cannot lock " + path);
@@ -160,7 +168,7 @@ int ReadQueue(const std::string& path, std::vector<QueuedFile>& files, std::stri
   char buf[8192];
   while (ok) {
     ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     text.append(buf, size_t(n));
@@ -185,7 +193,7 @@ int ReadQueue(const std::string& path, std::vector<QueuedFile>& files, std::stri
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(size_t(n));
   }

@@ -43,6 +43,16 @@ inline void CheckStop() {
 // The close path begins: CheckStop throws no more. The signal that asked the run to end, or 0.
 int EndStopChecks();
 
+// For a wait that a signal cut short (EINTR), or one that looks between its steps: true when
+// the run is to end, so the wait gives up instead of starting again. That is a signal marked
+// while the program runs (CheckStop then ends the run), or while a run that ended by itself
+// closes. A run that closes for a signal waits on: a second signal ends the process at once.
+// Ending signals are installed without SA_RESTART, so every such wait sees them.
+bool EndingMarked();
+// The mark as the cancel flag of a library that looks at one between the steps of its wait
+// (the print service's connect): non-zero once an ending signal came.
+int* StopFlag();
+
 // What gives the terminal back before the process ends at once (async-signal-safe); null
 // while no terminal is taken.
 void SetSignalGiveBack(void (*give_back)());
