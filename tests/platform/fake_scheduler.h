@@ -46,6 +46,8 @@ class FakeScheduler {
   FakeScheduler& operator=(const FakeScheduler&) = delete;
 
   bool ok() const { return port_ != 0; }
+  // The requests that have begun so far.
+  int requests() const { return requests_; }
   std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
@@ -90,7 +92,7 @@ class FakeScheduler {
         const ssize_t n = read(client, buf, sizeof buf);
         if (n <= 0) break;
         // A client waits for each answer before its next request, so a request starts a read.
-        if (!failing && std::string_view(buf, size_t(n)).starts_with("POST ") && ++requests_ > pass_) {
+        if (std::string_view(buf, size_t(n)).starts_with("POST ") && ++requests_ > pass_ && !failing) {
           failing = true;
           if (then_ == Then::Close) break;
         }
