@@ -112,7 +112,8 @@ class Lock {
   bool Take(const std::string& dir, double wait_seconds, std::string& why) {
     if (!MakeDirs(dir, why)) return false;
     const std::string path = dir + "/print-queue.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Without waiting: whatever stands there (a device, a FIFO) is opened at once or refused.
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
       why = Errno("cannot open the lock file " + path);
       return false;
