@@ -71,7 +71,7 @@ void Install(int sig, void (*handler)(int), bool default_only) {
   sigfillset(&sa.sa_mask);  // no other handler runs inside this one
   // An ending signal interrupts a wait in an open, a read, a write or a waitpid, which then
   // looks at the mark (EndingMarked) rather than wait on.
-  sa.sa_flags = default_only ? 0 : SA_RESTART;
+  sa.sa_flags = handler == OnEnding ? 0 : SA_RESTART;
   if (::sigaction(sig, &sa, nullptr) != 0) return;
   g_old[sig] = old;
   g_replaced[sig] = true;

@@ -1,7 +1,9 @@
 // The signals that end a run. Those that ask the program to end (SIGINT, SIGTERM, SIGHUP and
 // every other whose default action ends the process) only mark the run: the machine ends it at
 // its next interrupt, key test, wait or printed moment, and the runner closes it as any end
-// (files written and closed, printer closed, terminal given back) with status 128 + signal.
+// (files written and closed, printer closed, terminal given back) with status 128 + signal. A
+// wait on the host that such a signal interrupts (an open, a read, a write, a waitpid, the print
+// service's answer) gives up rather than wait on.
 // A second such signal, and a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
 // SIGSYS), give the terminal back and end the process at once.
 #pragma once
