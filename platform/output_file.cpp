@@ -35,12 +35,14 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    // A signal cuts a write short, or makes it fail when nothing went.
     if (n > 0) {
       done += size_t(n);
+      if (done == bytes.size() || !EndingMarked()) continue;
+    } else if (n < 0 && errno == EINTR && !EndingMarked()) {
       continue;
     }
-    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
-    why = Failure(n < 0 ? errno : EIO);
+    why = Failure(n < 0 ? errno : n == 0 ? EIO : EINTR);
     ok = false;
     break;
   }

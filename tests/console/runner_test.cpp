@@ -227,6 +227,13 @@ TEST(RunSignals, OneSignalEndsEveryWaitOnTheHost) {
   tree.Dir("state/textsuite");
   const int lock = open(tree.Path("state/textsuite/print-queue.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  // A report far longer than a pipe holds, to a reader that takes nothing.
+  std::string finds;
+  for (int i = 0; i < 10000; ++i) finds += "LOCAL = 1\n";
+  tree.File("FINDS.BAS", finds);
+  const std::string listing = tree.Path("listing.fifo");
+  ASSERT_EQ(mkfifo(listing.c_str(), 0600), 0);
+  const int reader = open(listing.c_str(), O_RDONLY | O_NONBLOCK);
   const std::string env = "exec env PC_DRIVE_C='" + tree.root() + "' XDG_STATE_HOME='" + tree.Path("state") + "' ";
   struct Case {
     const char* what;
@@ -248,6 +255,8 @@ TEST(RunSignals, OneSignalEndsEveryWaitOnTheHost) {
        [&](pid_t, const std::string&) { return silent.requests() > 0; }, ""},
       {"another program's lock on the print queue", env + "PC_KEYS='' " + bin + "spooler/qltdemo",
        [](pid_t pid, const std::string&) { return Asleep(pid); }, ""},
+      {"a reader of stdout that takes nothing", env + bin + "lextrap/lextrap -d I FINDS.BAS > " + listing,
+       [](pid_t pid, const std::string&) { return Asleep(pid); }, ""},
   };
   for (const Case& k : cases) {
     Ended e = TerminateWhenWaiting(k.command, k.waiting);
@@ -256,6 +265,7 @@ TEST(RunSignals, OneSignalEndsEveryWaitOnTheHost) {
     EXPECT_EQ(e.err, k.err) << k.what;
   }
   close(lock);
+  close(reader);
   std::ifstream printer(pid_file);
   if (int command = 0; printer >> command) kill(command, SIGKILL);
 }
