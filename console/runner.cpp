@@ -208,7 +208,14 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   // gets the end of its input and is waited for, and the user is told when that takes long.
   // A command that failed is reported.
   presenter->Finish(m, status);
-  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();
+  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) {
+    io.dump = h->dump();
+    // A dump the user asked for and did not get is a failed run, whatever the script did.
+    if (const std::string& why = h->dump_failure(); !why.empty()) {
+      io.err << program.name << ": " << why << "\n";
+      if (status == 0 || status == kStatusScriptEnded) status = kStatusError;
+    }
+  }
   io.out.flush();
   m.printer().Close([&] {
     io.err << program.name << ": waiting for the printer command to end" << std::endl;
@@ -217,6 +224,9 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     io.err << program.name << ": the printer command " << why << "\n";
     if (status == 0) status = kStatusError;  // what was printed may not have reached paper
   }
+  // A signal that ended a wait of the close (for a FIFO's reader, for the printer command)
+  // ends the run with its own status.
+  if (int sig = pc::StopSignal()) status = 128 + sig;
   m.SetPresenter(nullptr);
   return status;
 }
@@ -281,8 +291,9 @@ int RunMain(const Program& program, int argc, char** argv) {
   int status = Run(program, settings, args, io);
   out.flush();
   // Output that could not be written is not lost in silence (a reader that went away ended
-  // the run with SIGPIPE, as it ends any tool, without a word).
-  if (int e = stdout_buffer.error(); e && status != 128 + SIGPIPE) {
+  // the run with SIGPIPE, as it ends any tool, without a word; a write that a signal cut short
+  // ended with the run, whose status says so).
+  if (int e = stdout_buffer.error(); e && e != EINTR && status != 128 + SIGPIPE) {
     std::cerr << program.name << ": write error: " << std::strerror(e) << "\n";
     if (status == 0) status = kStatusError;
   }

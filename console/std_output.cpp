@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace {
 constexpr size_t kGathered = 1 << 16;
 }  // namespace
@@ -17,12 +19,15 @@ bool StdOutput::Drain() {
   size_t at = 0;
   while (at < held_.size() && error_ == 0) {
     ssize_t n = write(fd_, held_.data() + at, held_.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      break;
+    // A reader that takes nothing holds the write until a signal asks the run to end; the
+    // signal cuts the write short, or makes it fail when nothing went.
+    if (n > 0) {
+      at += size_t(n);
+      if (at < held_.size() && pc::EndingMarked()) error_ = EINTR;
+      continue;
     }
-    at += size_t(n);
+    if (n < 0 && errno == EINTR && !pc::EndingMarked()) continue;
+    error_ = n < 0 ? errno : EIO;
   }
   held_.clear();
   return error_ == 0;

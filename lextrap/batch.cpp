@@ -1,5 +1,7 @@
 // The batch checker: lextrap -d T|P|Q|I FILE... scans each file without the dialogue and writes
 // what RESERVED.FND would hold for it to stdout, with LF line ends.
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,20 @@ struct StdoutSink : ChannelSink {
   Console& c;
 };
 
+// A file that could not be checked to its end: its line on stderr, its memory given back, and
+// the batch goes on with the next file.
+void FileFailed(Console& c, LextrapState& s, const std::string& name, int error) {
+  s.SourceLine = {};
+  s.WorkLine = {};
+  s.scan = LineScan{};
+  s.finds = {};
+  try {
+    ConClose(c);
+  } catch (const ConError&) {
+  }
+  ConDiagnostic(c, "lextrap: " + name + ": Error " + std::to_string(error) + ": " + ConErrorText(error));
+}
+
 }  // namespace
 
 void LextrapBatchMain(Console& c) {
@@ -82,13 +98,14 @@ void LextrapBatchMain(Console& c) {
       ScanOpenSource(c, s);
       ConClose(c);
     } catch (const ConError& e) {
-      ConDiagnostic(c, "lextrap: " + name + ": Error " + std::to_string(e.number()) + ": " +
-                           ConErrorText(e.number()));
+      FileFailed(c, s, name, e.number());
       unreadable = true;
-      try {
-        ConClose(c);
-      } catch (const ConError&) {
-      }
+    } catch (const std::bad_alloc&) {  // a line longer than memory holds: this file's error
+      FileFailed(c, s, name, err::kOutOfMemory);
+      unreadable = true;
+    } catch (const std::length_error&) {
+      FileFailed(c, s, name, err::kOutOfMemory);
+      unreadable = true;
     }
     found += s.MatchCount;
   }

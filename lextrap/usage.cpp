@@ -36,7 +36,7 @@ constexpr std::string_view kExitStatuses =
     "  0  the dialogue ended normally; with -d, no reserved word was found\n"
     "  1  with -d, a reserved word was found; otherwise an unhandled run-time error\n"
     "  2  a bad option, setting or key script, a terminal that cannot draw, or\n"
-    "     (with -d) a file that cannot be read\n"
+    "     (with -d) a file that cannot be read or checked to its end\n"
     "  3  a headless dialogue used up its key script\n";
 
 }  // namespace

@@ -35,10 +35,12 @@ bool LoadCupsLibrary(const std::string& file, CupsLibrary& lib, std::string& why
   CupsLibrary got;
   std::string reason;
 #define PC_RESOLVE(name) Resolve(handle, #name, got.name, reason)
-  const bool all = PC_RESOLVE(cupsLastErrorString) && PC_RESOLVE(cupsLastError) && PC_RESOLVE(cupsSetPasswordCB2) &&
-                   PC_RESOLVE(cupsSetServer) && PC_RESOLVE(cupsServer) && PC_RESOLVE(cupsEncryption) &&
-                   PC_RESOLVE(ippPort) && PC_RESOLVE(httpConnect2) && PC_RESOLVE(httpReconnect2) &&
-                   PC_RESOLVE(httpError) && PC_RESOLVE(httpSetTimeout) && PC_RESOLVE(httpAssembleURIf) &&
+  const bool all = PC_RESOLVE(cupsLastErrorString) && PC_RESOLVE(cupsLastError) && PC_RESOLVE(ippErrorString) &&
+                   PC_RESOLVE(cupsSetPasswordCB2) && PC_RESOLVE(cupsSetServer) && PC_RESOLVE(cupsServer) &&
+                   PC_RESOLVE(cupsEncryption) && PC_RESOLVE(ippPort) && PC_RESOLVE(httpConnect2) &&
+                   PC_RESOLVE(httpReconnect2) && PC_RESOLVE(httpError) && PC_RESOLVE(httpAddrGetList) &&
+                   PC_RESOLVE(httpAddrFreeList) && PC_RESOLVE(httpAddrLength) && PC_RESOLVE(httpSetTimeout) &&
+                   PC_RESOLVE(httpAssembleURIf) &&
                    PC_RESOLVE(httpClose) && PC_RESOLVE(cupsGetDefault2) && PC_RESOLVE(ippNewRequest) &&
                    PC_RESOLVE(ippAddString) && PC_RESOLVE(ippDelete) && PC_RESOLVE(cupsDoRequest) &&
                    PC_RESOLVE(cupsGetJobs2) && PC_RESOLVE(cupsFreeJobs) && PC_RESOLVE(cupsPrintFile2) &&

@@ -15,6 +15,7 @@ inline constexpr const char* kCupsLibraryFile = "libcups.so.2";
 struct CupsLibrary {
   decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
   decltype(&::cupsLastError) cupsLastError = nullptr;
+  decltype(&::ippErrorString) ippErrorString = nullptr;
   decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2 = nullptr;
   decltype(&::cupsSetServer) cupsSetServer = nullptr;
   decltype(&::cupsServer) cupsServer = nullptr;
@@ -23,6 +24,9 @@ struct CupsLibrary {
   decltype(&::httpConnect2) httpConnect2 = nullptr;
   decltype(&::httpReconnect2) httpReconnect2 = nullptr;
   decltype(&::httpError) httpError = nullptr;
+  decltype(&::httpAddrGetList) httpAddrGetList = nullptr;
+  decltype(&::httpAddrFreeList) httpAddrFreeList = nullptr;
+  decltype(&::httpAddrLength) httpAddrLength = nullptr;
   decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
   decltype(&::httpAssembleURIf) httpAssembleURIf = nullptr;
   decltype(&::httpClose) httpClose = nullptr;

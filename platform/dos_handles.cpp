@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -29,7 +30,7 @@ int DosHandles::Read(uint16_t handle, char* buffer, size_t count, size_t& got) {
   FlushAll();  // another handle on the same file reads what was written
   while (got < count) {
     ssize_t n = read(it->second.fd, buffer + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n < 0) return got ? 0 : doserr::kReadFault;
     if (n == 0) break;
     got += size_t(n);
@@ -44,7 +45,7 @@ int WriteAll(int fd, const char* bytes, size_t count, size_t& put) {
   put = 0;
   while (put < count) {
     ssize_t n = write(fd, bytes + put, count - put);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n < 0 && errno == ENOSPC) return 0;  // DOS reports a full disk as a short write
     if (n < 0) return doserr::kWriteFault;
     put += size_t(n);

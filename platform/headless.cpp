@@ -1,7 +1,6 @@
 // Headless runs: the key script fed one key at a time, the end-of-script rule, the screen dump.
 #include "platform/headless.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/screen_dump.h"
 #include "platform/signals.h"
 
@@ -77,13 +77,12 @@ bool HeadlessPresenter::ReadMore() {
     // The wait for more of the script ends when a signal asks the run to end (a read would
     // go on waiting).
     pollfd pfd{fd_, POLLIN, 0};
-    if (poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+    ssize_t n = poll(&pfd, 1, -1) < 0 ? -1 : read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
       CheckStop();
-      continue;
+      if (!EndingMarked()) continue;
     }
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {  // the end, or a script that cannot be read any further
+    if (n <= 0) {  // the end, a script that cannot be read any further, or the run's end
       reader_.End();
       return false;
     }
@@ -206,32 +205,12 @@ QuietPolls HeadlessPresenter::Quiet(Machine& m) {
   return {};
 }
 
-namespace {
-
-// Writes the dump over the file's old bytes and then cuts the file to the dump's length, rather
-// than emptying it first: emptying a file waits for the file system's journal, which takes ten
-// milliseconds or more just after a program wrote and closed a large file.
-void WriteScreenFile(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size != off_t(done)) (void)!ftruncate(fd, off_t(done));
-  close(fd);
-}
-
-}  // namespace
-
 void HeadlessPresenter::Finish(Machine& m, int) {
   dump_ = ScreenDump(m);
   if (const auto& file = m.settings().screen) {
-    WriteScreenFile(*file, dump_);
+    std::string why;
+    if (!WriteOutputFile(*file, dump_, why))
+      dump_failure_ = "PC_SCREEN=" + *file + ": the screen could not be written: " + why;
   } else {
     out_ << ScreenLines(m);
     out_.flush();

@@ -30,6 +30,9 @@ class HeadlessPresenter : public Presenter {
 
   // The dump of the last screen, kept for in-process runs.
   const std::string& dump() const { return dump_; }
+  // After Finish: why the dump could not be written whole to PC_SCREEN, naming the file; "" when
+  // it was, or when none was asked for.
+  const std::string& dump_failure() const { return dump_failure_; }
   // Waits for the next event of a script that is still being read.
   bool ScriptUsedUp() { return Peek() == nullptr; }
 
@@ -59,6 +62,7 @@ class HeadlessPresenter : public Presenter {
   int idle_tests_ = 0;
   int unseen_press_tests_ = 0;
   std::string dump_;
+  std::string dump_failure_;
 };
 
 }  // namespace pc

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/machine.h"
+#include "platform/signals.h"
 
 extern char** environ;
 
@@ -106,13 +107,17 @@ uint8_t Printer::Print(uint8_t byte) {
   for (;;) {
     struct pollfd pfd = {fd_, POLLOUT, 0};
     int ready = poll(&pfd, 1, timeout_ms_);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
+    if (ready == 0 || (ready < 0 && errno == EINTR && EndingMarked())) {
       status = lpt::kTimeOut;  // a printer that takes nothing for so long is off-line
       break;
     }
+    if (ready < 0 && errno == EINTR) continue;
     ssize_t n = write(fd_, &byte, 1);
     if (n == 1) break;
+    if (n < 0 && errno == EINTR && EndingMarked()) {
+      status = lpt::kTimeOut;
+      break;
+    }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0 && errno == EPIPE && !sigismember(&old_set, SIGPIPE)) {
       sigset_t pending;
@@ -125,6 +130,7 @@ uint8_t Printer::Print(uint8_t byte) {
     break;
   }
   pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
+  CheckStop();  // a signal that cut the wait short ends the run here
   return status;
 }
 
@@ -135,13 +141,20 @@ void Printer::Close(const std::function<void()>& waiting) {
     int st = 0;
     pid_t done = 0;
     if (waiting) {  // a command that is slow to end is said to be waited for, once
-      for (int tries = 0; tries < 100 && done == 0; ++tries) {
+      for (int tries = 0; tries < 100 && done == 0 && !EndingMarked(); ++tries) {
         done = waitpid(child_, &st, WNOHANG | WUNTRACED);
         if (done == 0) usleep(10000);
       }
-      if (done == 0) waiting();
+      if (done == 0 && !EndingMarked()) waiting();
     }
-    while (done != child_ && (done = waitpid(child_, &st, WUNTRACED)) < 0 && errno == EINTR) {
+    while (done != child_ && !EndingMarked() && (done = waitpid(child_, &st, WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (done != child_ && EndingMarked()) {
+      // A signal ended the wait: the command, in its process group of its own, goes on with
+      // what it was given.
+      command_failure_ = "was left running: a signal ended the wait for it";
+      child_ = -1;
+      return;
     }
     if (WIFSTOPPED(st)) {
       // Outside the terminal's foreground, a command that wants the terminal is stopped: it

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/signals.h"
+
 namespace pc {
 namespace {
 
@@ -110,7 +112,8 @@ class Lock {
   bool Take(const std::string& dir, double wait_seconds, std::string& why) {
     if (!MakeDirs(dir, why)) return false;
     const std::string path = dir + "/print-queue.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Without waiting: whatever stands there (a device, a FIFO) is opened at once or refused.
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
       why = Errno("cannot open the lock file " + path);
       return false;
@@ -118,6 +121,12 @@ class Lock {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait_seconds);
     for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      // A signal that asks the run to end ends the wait for another program's lock.
+      if (EndingMarked()) {
+        CheckStop();
+        why = path + " was not locked: a signal ended the wait";
+        return false;
+      }
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) {
         why = Errno("cannot lock " + path);
@@ -160,7 +169,7 @@ int ReadQueue(const std::string& path, std::vector<QueuedFile>& files, std::stri
   char buf[8192];
   while (ok) {
     ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     text.append(buf, size_t(n));
@@ -185,7 +194,7 @@ int ReadQueue(const std::string& path, std::vector<QueuedFile>& files, std::stri
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(size_t(n));
   }
@@ -199,12 +208,29 @@ bool WriteAll(int fd, std::string_view bytes) {
 int WriteQueue(const std::string& path, const std::vector<QueuedFile>& files,
                std::string& why) {
   const std::string fresh = path + ".new";
-  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const std::string not_regular = fresh + " is not a regular file; it is left as it is";
+  // Opened without waiting (a FIFO there would hold the lock for good) and without emptying
+  // it, so that something else found there is refused untouched.
+  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
-    why = Errno("cannot write " + fresh);
+    const int e = errno;
+    struct stat st {};
+    if (lstat(fresh.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      why = not_regular;
+    } else {
+      errno = e;
+      why = Errno("cannot write " + fresh);
+    }
     return spoolerr::kAccessDenied;
   }
-  bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, FormatQueueFile(files)) && fsync(fd) == 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    why = not_regular;
+    return spoolerr::kAccessDenied;
+  }
+  bool ok = ftruncate(fd, 0) == 0 && fchmod(fd, 0600) == 0 && WriteAll(fd, FormatQueueFile(files)) &&
+            fsync(fd) == 0;
   if (!ok) why = Errno("cannot write " + fresh);
   if (close(fd) != 0 && ok) {
     ok = false;

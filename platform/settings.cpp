@@ -94,6 +94,23 @@ void CheckWritableFile(const char* name, const std::string& path) {
   if (access(dir.c_str(), W_OK | X_OK) != 0) refuse(std::strerror(errno));
 }
 
+// The host working directory DOS starts in. One that cannot be found (removed while the shell
+// stood in it, or too long a path) is refused rather than taken for C:'s root.
+std::string WorkingDirectory() {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) return cwd;
+  const int e = errno;
+  // The kernel still knows the name of a removed directory: "/home/ann/x (deleted)".
+  std::string name;
+  if (ssize_t n = readlink("/proc/self/cwd", cwd, sizeof cwd - 1); n > 0) {
+    name.assign(cwd, size_t(n));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (name.ends_with(kDeleted)) name.resize(name.size() - kDeleted.size());
+    name += " ";
+  }
+  throw SettingsError("the working directory " + name + "cannot be found: " + std::strerror(e));
+}
+
 }  // namespace
 
 Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
@@ -142,8 +159,7 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.term = get("TERM");
   s.colorterm = get("COLORTERM");
   s.shell = get("SHELL");
-  char cwd[PATH_MAX];
-  s.working_dir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  s.working_dir = WorkingDirectory();
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace pc {
@@ -22,6 +23,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQU
 // Plain data for the handlers, written outside them while no run's handlers are in place.
 volatile sig_atomic_t g_stop = 0;     // the signal that asked the run to end
 volatile sig_atomic_t g_thrown = 0;   // CheckStop has thrown for it
+volatile sig_atomic_t g_closing_for = 0;  // the signal the run closes for, once it closes
 std::atomic<void (*)()> g_give_back{nullptr};
 struct sigaction g_old[NSIG];
 bool g_replaced[NSIG];
@@ -67,7 +69,9 @@ void Install(int sig, void (*handler)(int), bool default_only) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigfillset(&sa.sa_mask);  // no other handler runs inside this one
-  sa.sa_flags = SA_RESTART;
+  // An ending signal interrupts a wait in an open, a read, a write or a waitpid, which then
+  // looks at the mark (EndingMarked) rather than wait on.
+  sa.sa_flags = handler == OnEnding ? 0 : SA_RESTART;
   if (::sigaction(sig, &sa, nullptr) != 0) return;
   g_old[sig] = old;
   g_replaced[sig] = true;
@@ -82,6 +86,7 @@ RunSignals::RunSignals() {
   owner_ = true;
   g_stop = 0;
   g_thrown = 0;
+  g_closing_for = 0;
   g_stop_due = 0;
   for (bool& r : g_replaced) r = false;
   for (int sig : EndingSignals()) Install(sig, OnEnding, true);
@@ -96,6 +101,7 @@ RunSignals::~RunSignals() {
   for (bool& r : g_replaced) r = false;
   g_stop = 0;
   g_thrown = 0;
+  g_closing_for = 0;
   g_stop_due = 0;
   g_installed = false;
 }
@@ -111,7 +117,16 @@ void ThrowStop() {
 int EndStopChecks() {
   g_thrown = 1;
   g_stop_due = 0;
+  g_closing_for = g_stop;
   return g_stop;
+}
+
+bool EndingMarked() { return g_stop != 0 && g_closing_for == 0; }
+
+int* StopFlag() {
+  static_assert(std::is_same_v<sig_atomic_t, int>);
+  // Read again at every step of the library's wait, which calls out to poll between them.
+  return const_cast<int*>(&g_stop);
 }
 
 void SetSignalGiveBack(void (*give_back)()) { g_give_back.store(give_back); }

@@ -33,9 +33,9 @@ class LextrapBatch : public ::testing::Test {
     tree.File("CLEAN.BAS", kClean);
   }
   // lextrap with these arguments, in C:'s root.
-  CommandResult Lextrap(const std::string& args) {
-    return RunCommandApart("cd '" + tree.root() + "' && PC_DRIVE_C='" + tree.root() + "' " + SUITE_BINARY_DIR +
-                           "/lextrap/lextrap " + args);
+  CommandResult Lextrap(const std::string& args, const std::string& before = "") {
+    return RunCommandApart("cd '" + tree.root() + "' && " + before + "PC_DRIVE_C='" + tree.root() + "' " +
+                           SUITE_BINARY_DIR + "/lextrap/lextrap " + args);
   }
   // What the dialogue's file destination writes for NAME with the dialect's letter.
   std::string ReportFile(const std::string& name, const std::string& dialect) {
@@ -133,6 +133,21 @@ TEST_F(LextrapBatch, ManyFilesAFullDiskAndTheDialogueWithoutArguments) {
   tree.File("ANSWERS.TXT", "\n");
   r = Lextrap("< ANSWERS.TXT");  // a blank name ends it
   EXPECT_EQ(r.status, 0);
+}
+
+// A line longer than memory holds is that file's error: Error 7 on stderr, status 2 at the end,
+// and the files after it are still checked.
+TEST_F(LextrapBatch, OutOfMemoryOnOneFileIsThatFilesError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out";
+#endif
+  // A gigabyte without a line end, as a hole in the file: nothing on the disk.
+  tree.File("HUGE.BAS");
+  std::filesystem::resize_file(tree.Path("HUGE.BAS"), std::uintmax_t(1) << 30);
+  CommandResult r = Lextrap("-d I HUGE.BAS TEST.BAS CLEAN.BAS", "ulimit -v 400000; ");
+  EXPECT_EQ(r.err, "lextrap: HUGE.BAS: Error 7: Out of memory\n");
+  EXPECT_EQ(r.out, "HUGE.BAS\n\n" + WithLf(ReportFile("TEST.BAS", "I")) + "CLEAN.BAS\n\n");
+  EXPECT_EQ(r.status, 2);
 }
 
 }  // namespace

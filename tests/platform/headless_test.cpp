@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -269,6 +270,42 @@ TEST(Headless, TheScreenFileIsReplacedWhole) {
     EXPECT_EQ(read(dir + "/old"), dump) << "over " << old_size << " bytes";
   }
   std::filesystem::remove_all(dir);
+}
+
+// A dump that cannot be written whole is said on stderr with the file and the reason, and a
+// run that would have ended with 0 or 3 ends with 1; another status of the program's stays.
+TEST(Headless, AScreenDumpThatCannotBeWrittenWholeIsReportedWithStatus1) {
+  const std::string said = "quiet: PC_SCREEN=/dev/full: the screen could not be written: No space left on device\n";
+  struct Case {
+    std::function<void(Console&)> main;
+    int status;
+  } cases[] = {
+      {[](Console& c) { ConPrint(c, "ran"); }, 1},
+      {[](Console& c) { ConWaitKey(c); }, 1},  // the script is used up: 3
+      {[](Console& c) { ConEnd(c, 7); }, 7},
+      {[](Console& c) { ConLocate(c, 30, 1); }, 1},  // a run-time error
+  };
+  for (const Case& k : cases) {
+    RunResult r = RunInProcess({"quiet", ProgramKind::Screen, k.main}, "", {{{"PC_SCREEN", "/dev/full"}}, {}});
+    EXPECT_EQ(r.status, k.status);
+    EXPECT_EQ(r.err, said);
+  }
+  // A disk that fills up in the middle of the dump: what was written stays, and nothing else.
+  const std::string file = testing::TempDir() + "screen_full_" + std::to_string(getpid());
+  RunResult r;
+  WithFileSizeLimit(1000, [&] {
+    r = RunInProcess({"quiet", ProgramKind::Screen, [](Console& c) { ConPrint(c, "ran"); }}, "",
+                     {{{"PC_SCREEN", file}}, {}});
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quiet: PC_SCREEN=" + file + ": the screen could not be written: File too large\n");
+  EXPECT_EQ(std::filesystem::file_size(file), 1000u);
+  std::remove(file.c_str());
+  // The program as a user runs it.
+  CommandResult greet = RunCommandApart("PC_KEYS='Ann{Enter}' PC_SCREEN=/dev/full " + std::string(SUITE_BINARY_DIR) +
+                                        "/greet/greet");
+  EXPECT_EQ(greet.status, 1);
+  EXPECT_EQ(greet.err, "greet: PC_SCREEN=/dev/full: the screen could not be written: No space left on device\n");
 }
 
 TEST(LinePresenter, PrintedTextGoesToStdoutAsUtf8Lines) {

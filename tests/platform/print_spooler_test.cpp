@@ -1,11 +1,17 @@
 // INT 2Fh AH=01h: the resident PRINT spooler, its error codes, its status copy and its state
 // file (format, permissions, lock, damaged and newer files, several programs at once).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <set>
 
 #include "support/dos_tree.h"
@@ -227,6 +233,64 @@ TEST_F(Spooler, ADamagedOrNewerStateFileIsLeftAsItIs) {
     EXPECT_EQ(StateFile(), text);
   }
   EXPECT_NE(said[0].find("does not name the print-queue format"), std::string::npos) << said[0];
+}
+
+// Whatever stands where the new queue is written, and is no regular file, is refused at once
+// and left as it is, with the queue and the lock: a FIFO there never holds the spooler.
+TEST_F(Spooler, ANewFileThatIsNotARegularFileIsRefusedUntouched) {
+  const std::string text = "textsuite print queue, format 1\nC:\\A.TXT\t" + tree.Path("A.TXT") + "\n";
+  const std::string fresh = state.Path("textsuite/print-queue.new");
+  struct Case {
+    const char* kind;
+    std::function<void()> make;
+    mode_t type;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(fresh.c_str(), 0600), 0); }, S_IFIFO},
+      {"a directory", [&] { state.Dir("textsuite/print-queue.new"); }, S_IFDIR},
+      {"a link to a file", [&] { ASSERT_EQ(symlink(tree.Path("B.TXT").c_str(), fresh.c_str()), 0); }, S_IFLNK},
+      {"a socket", [&] {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         ASSERT_LT(fresh.size(), sizeof a.sun_path);
+         std::strcpy(a.sun_path, fresh.c_str());
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+         close(fd);
+       }, S_IFSOCK},
+  };
+  for (const Case& k : cases) {
+    WriteState(text);
+    std::filesystem::remove_all(fresh);
+    k.make();
+    for (bool with_reader : {false, true}) {
+      if (with_reader && k.type != S_IFIFO) continue;
+      // A FIFO that someone reads opens without waiting; it is refused all the same.
+      const int reader = with_reader ? open(fresh.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      Boot();
+      auto submit = std::async(std::launch::async, [&] { return Submit("C:\\B.TXT"); });
+      if (submit.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        ADD_FAILURE() << k.kind << ": the submit waits";
+        const int release = open(fresh.c_str(), O_RDONLY | O_NONBLOCK);  // lets it go on
+        submit.wait();
+        close(release);
+      }
+      EXPECT_EQ(submit.get(), 5) << k.kind;
+      if (reader >= 0) {
+        char buf[64];
+        EXPECT_LE(read(reader, buf, sizeof buf), 0) << "nothing was written into the FIFO";
+        close(reader);
+      }
+      EXPECT_EQ(said, Names{fresh + " is not a regular file; it is left as it is"}) << k.kind;
+      EXPECT_EQ(StateFile(), text) << k.kind;
+      struct stat st {};
+      ASSERT_EQ(lstat(fresh.c_str(), &st), 0) << k.kind;
+      EXPECT_EQ(st.st_mode & S_IFMT, k.type) << k.kind;
+      EXPECT_EQ(tree.Read("B.TXT"), "b") << k.kind;
+      // The lock was let go: the next program reads the queue at once.
+      Boot();
+      EXPECT_EQ(Queue(), Names{"C:\\A.TXT"}) << k.kind;
+    }
+  }
 }
 
 TEST_F(Spooler, AStateFolderThatCannotBeMadeMeansNotInstalled) {

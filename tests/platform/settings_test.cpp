@@ -10,6 +10,7 @@
 #include "console/files.h"
 #include "console/runner.h"
 #include "support/dos_tree.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -71,6 +72,28 @@ TEST(Settings, ARunGivenAWorkingDirectoryStartsDosThere) {
   options.working_dir = tree.Path("WORK");
   ASSERT_EQ(RunInProcess(p, "", options).status, 0);
   EXPECT_EQ(shown, "C:\\WORK");
+}
+
+// A working directory removed while the shell stood in it is a bad setting, never C:'s root in
+// silence; one outside C: starts DOS at C:\ .
+TEST(Settings, AWorkingDirectoryThatCannotBeFoundIsABadSetting) {
+  DosTree tree;
+  tree.File("ONLY.TXT", "x");
+  tree.Dir("GONE");
+  const std::string env = "PC_DRIVE_C='" + tree.root() + "' PC_KEYS='Ann{Enter}' ";
+  for (const char* program : {"dirtools/dirsum", "greet/greet"}) {
+    const std::string name = std::string(program).substr(std::string(program).find('/') + 1);
+    CommandResult r = RunCommandApart("cd '" + tree.Path("GONE") + "' && rmdir ../GONE && " + env +
+                                      SUITE_BINARY_DIR + "/" + program);
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(r.err, name + ": the working directory " + tree.Path("GONE") +
+                         " cannot be found: No such file or directory\n");
+    EXPECT_EQ(r.out, "") << name;
+    tree.Dir("GONE");
+  }
+  CommandResult outside = RunCommandApart("cd / && " + env + SUITE_BINARY_DIR + "/dirtools/dirsum");
+  EXPECT_EQ(outside.status, 0) << outside.err;
+  EXPECT_NE(outside.out.find("ONLY       TXT"), std::string::npos) << outside.out;
 }
 
 TEST(Settings, APrinterCommandRunsWithTheShellOfTheSettings) {

@@ -9,6 +9,7 @@
 
 #include "platform/cups_queue.h"
 #include "platform/cups_scheduler.h"
+#include "platform/fake_scheduler.h"
 #include "support/dos_tree.h"
 #include "spooler/print_queue.h"
 #include "spooler/qltdemo.h"
@@ -31,12 +32,13 @@ class Cups : public ::testing::Test {
     tree.Dir("X");
     for (const char* f : {"X/A.TXT", "X/B.TXT", "X/C.TXT"}) tree.File(f, std::string("text of ") + f + "\n");
   }
-  std::unique_ptr<Rig> Boot(const std::string& spooler = "cups:LASER", const std::string& queue = "10") {
+  std::unique_ptr<Rig> Boot(const std::string& spooler = "cups:LASER", const std::string& queue = "10",
+                            const std::string& server = "") {
     auto rig = std::make_unique<Rig>("", std::map<std::string, std::string>{{"PC_DRIVE_C", tree.root()},
                                                                             {"XDG_STATE_HOME", state.root()},
                                                                             {"PC_SPOOLER", spooler},
                                                                             {"PC_SPOOLER_QUEUE", queue},
-                                                                            {"CUPS_SERVER", cupsd.server()}});
+                                                                            {"CUPS_SERVER", server.empty() ? cupsd.server() : server}});
     said.clear();
     rig->m().SetDiagnostics([this](const std::string& line) { said.push_back(line); });
     return rig;
@@ -118,15 +120,16 @@ TEST_F(Cups, ADestinationThatRejectsJobs) {
   PrintQueueSubmit(rig->c(), spec, count, error);
   EXPECT_EQ(error, 8);
   EXPECT_EQ(count, 0);
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(said[0].find("print service: \"LASER\" did not take C:\\X\\A.TXT: "), std::string::npos) << said[0];
+  // The scheduler's own status text.
+  EXPECT_EQ(said, Names{"print service: \"LASER\" at " + cupsd.server() +
+                        " did not take C:\\X\\A.TXT: Destination \"LASER\" is not accepting jobs."});
   EXPECT_TRUE(cupsd.Jobs("LASER").empty());
 }
 
 TEST_F(Cups, AMissingDestinationOrSchedulerIsNotInstalled) {
   auto rig = Boot("cups:NOPE");
   EXPECT_EQ(PrintQueueInstalled(rig->c()), 0);
-  EXPECT_EQ(said, Names{"print service: destination \"NOPE\" not found"});
+  EXPECT_EQ(said, Names{"print service: destination \"NOPE\" not found at " + cupsd.server()});
 
   rig = Boot();
   EXPECT_EQ(PrintQueueInstalled(rig->c()), -1);
@@ -144,9 +147,52 @@ TEST_F(Cups, AMissingDestinationOrSchedulerIsNotInstalled) {
   rig->m().Interrupt(0x2F, r);
   EXPECT_TRUE(r.carry());
   EXPECT_EQ(r.al(), 5);
-  ASSERT_EQ(said.size(), 1u) << "one line, said once";
-  const std::string why = "print service: cannot reach the scheduler at " + cupsd.server() + ": ";
-  EXPECT_EQ(said[0].substr(0, why.size()), why);  // and the client library's reason
+  EXPECT_EQ(said, Names{"print service: cannot reach the scheduler at " + cupsd.server() +
+                        " for \"LASER\": connection refused"})
+      << "one line, said once";
+}
+
+// A scheduler that stops answering midway, or closes the connection: each line names the
+// scheduler and the destination and says what failed, never an errno of some other call.
+TEST_F(Cups, EveryFailureOfTheServiceSaysWhatFailed) {
+  ASSERT_EQ(cupsd.Sh("lp -d LASER -t 'C:\\X\\A.TXT' " + cupstest::Quote(tree.Path("X/A.TXT"))), 0);
+  const std::string job = cupsd.Jobs("LASER").at(0).substr(6);  // "LASER-12": 12
+  const int real = std::stoi(cupsd.server().substr(cupsd.server().find(':') + 1));
+  using Then = cupstest::FakeScheduler::Then;
+  // Each call connects afresh and looks the destination up (one request) before it lists the
+  // jobs (a second) and submits or cancels (a third).
+  struct Case {
+    uint8_t function;
+    Then then;
+    int pass;
+    std::string said;  // after "print service: ", with S for the scheduler
+    std::string spooler = "cups:LASER";
+  } cases[] = {
+      {0x00, Then::Close, 0, "cannot look up \"LASER\" at S: the scheduler closed the connection"},
+      {0x00, Then::Close, 0, "cannot find the default destination at S: the scheduler closed the connection", "cups"},
+      {0x04, Then::Silent, 1, "cannot list the jobs of \"LASER\" at S: no answer within 5 seconds"},
+      {0x01, Then::Close, 2, "\"LASER\" at S did not take C:\\X\\B.TXT: the scheduler closed the connection"},
+      {0x02, Then::Close, 2, "cannot cancel job " + job + " of \"LASER\" at S: the scheduler closed the connection"},
+  };
+  for (const Case& k : cases) {
+    cupstest::FakeScheduler fake(k.then, k.pass, real);
+    ASSERT_TRUE(fake.ok());
+    auto rig = Boot(k.spooler, "10", fake.server());
+    pc::Regs r;
+    r.ax = uint16_t(0x0100 | k.function);
+    const std::string name = k.function == 0x01 ? "C:\\X\\B.TXT" : "C:\\X\\A.TXT";
+    rig->m().memory().SetBytes(0x5000, 0x100, name + '\0');
+    rig->m().memory().SetBytes(0x5000, 0, std::string("\0\x00\x01\x00\x50", 5));
+    r.ds = 0x5000;
+    r.dx = k.function == 0x02 ? 0x100 : 0;
+    rig->m().Interrupt(0x2F, r);
+    if (k.function == 0x00) EXPECT_EQ(r.al(), 0x00) << k.said;
+    else EXPECT_EQ(r.carry() ? r.al() : 0, 5) << k.said;
+    std::string want = "print service: " + k.said;
+    want.replace(want.find(" S"), 2, " " + fake.server());
+    EXPECT_EQ(said, Names{want});
+  }
+  EXPECT_EQ(cupsd.Jobs("LASER").size(), 1u) << "nothing printed, nothing cancelled";
 }
 
 TEST_F(Cups, QltdemoFromStartToEnd) {
@@ -186,9 +232,20 @@ TEST(CupsSilent, ASchedulerThatNeverAnswersIsNotInstalled) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PrintQueueInstalled(rig.c()), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));  // not the client library's own minute
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0].substr(0, 15), "print service: ") << said[0];
+  EXPECT_EQ(said, std::vector<std::string>{"print service: cannot look up \"LASER\" at 127.0.0.1:" +
+                                            std::to_string(ntohs(a.sin_port)) + ": no answer within 5 seconds"});
   close(fd);
+}
+
+// Nothing listens on the port: the connection is refused, and the line says so.
+TEST(CupsRefused, AConnectionRefusedIsSaidAsSuch) {
+  DosTree state;
+  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()}, {"CUPS_SERVER", "127.0.0.1:1"}});
+  std::vector<std::string> said;
+  rig.m().SetDiagnostics([&](const std::string& line) { said.push_back(line); });
+  EXPECT_EQ(PrintQueueInstalled(rig.c()), 0);
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "print service: cannot reach the scheduler at 127.0.0.1:1 for \"LASER\": connection refused"});
 }
 
 TEST(CupsTitles, AsTheQueueShowsThem) {
