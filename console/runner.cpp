@@ -311,6 +311,10 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
     return result;
   }
   RunIo io{out, err, script, -1, false, {}};
+  if (options.script_fd >= 0 && program.kind == ProgramKind::Screen && !settings.keys) {
+    io.script.reset();
+    io.script_fd = options.script_fd;
+  }
   result.status = Run(program, settings, options.args, io);
   result.out = out.str();
   result.err = err.str();

@@ -48,6 +48,7 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // settings, as the environment would hold them
   std::vector<std::string> args;
   std::optional<std::string> working_dir = std::nullopt;  // the host working directory; the process's when unset
+  int script_fd = -1;  // a screen program's key script is read from here as stdin would be
 };
 struct RunResult {
   int status = 0;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "console/keys.h"
 #include "support/dos_tree.h"
@@ -193,6 +197,43 @@ TEST_F(LextrapRun, AWholeRunToTheFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Blank(r));
   EXPECT_EQ(tree.Read("RESERVED.FND"), kSourceFileReport);
+}
+
+// Answers piped from a writer that stays, as `{ printf ...; sleep 6; } | lextrap` gives them:
+// the scan runs at once, and SIGTERM at the closing message keeps every find in the file.
+TEST_F(LextrapRun, AnOpenKeyPipeDoesNotHoldTheScanUp) {
+  std::string source, report = "SAMPLE.BAS\r\n\r\n";
+  for (int i = 1; i <= 400; ++i) {
+    const std::string line = std::to_string(10 * i) + " LOCAL = " + std::to_string(i);
+    source += line + "\r\n";
+    report += FileReport("LOCAL", i, line);
+  }
+  tree.File("SAMPLE.BAS", source);
+  // How many finds the file holds, and whether it is the whole report (a short failure message).
+  auto finds = [&] {
+    const std::string written = tree.Read("RESERVED.FND");
+    long n = 0;
+    for (size_t at = 0; (at = written.find("FOUND", at)) != std::string::npos; ++at) ++n;
+    return std::to_string(n) + (written == report ? " finds, the whole report" : " finds");
+  };
+  const auto start = std::chrono::steady_clock::now();
+  FILE* keys = popen(("cd '" + tree.root() + "' && echo $$ >pid && PC_DRIVE_C=. PC_SCREEN=screen.txt exec " +
+                      SUITE_BINARY_DIR + "/lextrap/lextrap >/dev/null 2>&1")
+                         .c_str(),
+                     "w");
+  ASSERT_NE(keys, nullptr);
+  fputs("SAMPLE\nI\nF\n ", keys);
+  fflush(keys);
+  while (tree.Read("RESERVED.FND") != report && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+    usleep(10000);
+  EXPECT_EQ(finds(), "400 finds, the whole report");  // within two seconds, stdin still open
+  const pid_t pid = std::stoi("0" + tree.Read("pid"));
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  const int status = pclose(keys);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(finds(), "400 finds, the whole report");
+  EXPECT_EQ(Trimmed(LineOf(tree.Read("screen.txt"), 1)), Total(400));
 }
 
 TEST_F(LextrapRun, LineNumbersCountPhysicalLinesWhateverTheirEnds) {
