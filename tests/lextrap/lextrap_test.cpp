@@ -433,10 +433,32 @@ TEST_F(LextrapRun, APrinterErrorAnsweredWithAbortRestartsAtTheTitle) {
   EXPECT_TRUE(Blank(r));
 }
 
-TEST_F(LextrapRun, WithNoPrinterAttachedTheHandlerRuns) {
+// The screen is the program's; stderr says once why nothing prints and how to attach a printer.
+TEST_F(LextrapRun, WithNoPrinterAttachedTheHandlerRunsAndStderrSaysWhy) {
   tree.File("TEST.BAS", "LOCK = 5\r\n");
-  RunResult r = Run("TEST\nT\nP\n");
-  EXPECT_EQ(Row(r, 15), std::string(29, ' ') + "PRINTER ERROR   (A)bort   (C)ontinue");
+  const std::string notice =
+      "lextrap: no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a "
+      "command (PC_LPT1='|lp')\n";
+  struct Case {
+    const char* keys;
+    std::map<std::string, std::string> env;
+    std::string err;
+  } cases[] = {
+      {"TEST\nT\nP\n", {}, notice},
+      // Continued twice and aborted: the handler each time, the word once.
+      {"TEST\nT\nP\n{Wait:100}c{Wait:100}c{Wait:100}a{Wait:100}TEST\nT\nP\n", {}, notice},
+      {"TEST\nT\nP\n", {{"PC_LPT1", tree.Path("offline/lpt1.txt")}}, ""},  // a printer not ready
+  };
+  for (const Case& k : cases) {
+    RunResult r = Run(k.keys, k.env);
+    EXPECT_EQ(r.status, kStatusScriptEnded) << k.keys;
+    EXPECT_EQ(Row(r, 15), std::string(29, ' ') + "PRINTER ERROR   (A)bort   (C)ontinue") << k.keys;
+    for (int row = 1; row <= 25; ++row) {
+      if (row == 15) continue;
+      EXPECT_EQ(Row(r, row), "") << k.keys << " row " << row;
+    }
+    EXPECT_EQ(r.err, k.err) << k.keys;
+  }
 }
 
 // ---- Odd and broken sources --------------------------------------------------------------------
