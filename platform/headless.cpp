@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -80,6 +81,10 @@ double HeadlessPresenter::NowMs() {
 
 bool HeadlessPresenter::ReadMore(int wait_ms) {
   char buf[4096];
+  if (!first_look_done_) {
+    first_look_done_ = true;
+    if (bytes_read_ == 0 && wait_ms != kWaitForever) wait_ms = std::max(wait_ms, kFirstBytesWaitMs);
+  }
   for (;;) {
     // The wait for more of the script ends when a signal asks the run to end (a read would
     // go on waiting).

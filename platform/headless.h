@@ -39,6 +39,9 @@ class HeadlessPresenter : public Presenter {
   // How far a script being read is looked into for a mouse event when the program resets the
   // mouse driver (PC_MOUSE unset): a mouse is present when one comes this early.
   static constexpr size_t kMouseLookAhead = 64 * 1024;
+  // The first look into a script that is still being written waits this long for its first
+  // bytes, so a writer started with the program (`yes |`, `printf ... |`) is not raced.
+  static constexpr int kFirstBytesWaitMs = 1000;
   // A look for a mouse event in a script that is still being written ends when no more of it
   // has come for this long.
   static constexpr int kMouseLookQuietMs = 100;
@@ -79,6 +82,7 @@ class HeadlessPresenter : public Presenter {
   int unseen_press_tests_ = 0;
   double last_key_test_ms_ = -1e9;  // real time, while the script is being written
   double last_poll_look_ms_ = -1e9;
+  bool first_look_done_ = false;
   std::string dump_;
 };
 

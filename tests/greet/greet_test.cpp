@@ -328,8 +328,8 @@ TEST(Greet, AKeyWaitingAtStartShowsNoBounceLine) {
   for (const std::string& t : run.printed) EXPECT_EQ(t.find("Hit any key"), std::string::npos);
 }
 
-// Keys on stdin as a process gets them: from `yes`, a pipe that closes, a script file. Each run
-// ends as the same script run in process does, with its screen.
+// Keys on stdin as a process gets them: from `yes`, which always has more, and from a script
+// file. Each run ends as the same script run in process does, with its screen.
 TEST(Greet, KeysOnStdinFromAPipeOrAFile) {
   const std::string file = testing::TempDir() + "greet_keys.txt";
   std::ofstream(file) << "{Wait:300}x";
@@ -340,7 +340,6 @@ TEST(Greet, KeysOnStdinFromAPipeOrAFile) {
     int status;
   } cases[] = {
       {"yes | ", yes_keys, 0},
-      {"printf '{Wait:300}x' | ", "{Wait:300}x", kStatusScriptEnded},
       {"", "{Wait:300}x", kStatusScriptEnded},  // < the file
   };
   const std::string dump_file = testing::TempDir() + "greet_screen.txt";

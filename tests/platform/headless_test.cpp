@@ -448,7 +448,7 @@ double RealMs() {
 // A keyboard test takes what has come and waits a millisecond on the pipe, so a loop of tests
 // neither stalls nor spins; the end-of-script rule counts only once the writer has ended.
 TEST(Headless, AScriptThatStaysOpenIsTakenAsItComes) {
-  OpenScript script({{1000, "k"}});
+  OpenScript script({{0, "a"}, {1000, "k"}});
   struct Seen {
     bool timed_out = false;
     double timed_loop_ms = 0;
@@ -458,6 +458,7 @@ TEST(Headless, AScriptThatStaysOpenIsTakenAsItComes) {
     bool survived_idle_tests = false;
   } seen;
   Program p{"open", ProgramKind::Screen, [&](Console& c) {
+              ConWaitKey(c);  // the first bytes
               // A title-screen wait: 50 virtual ms of tests, then it goes on without a key.
               double start = RealMs(), t0 = ConTimer(c);
               while (!ConKeyWaiting(c) && ConTimer(c) - t0 < 0.05) {
@@ -487,6 +488,36 @@ TEST(Headless, AScriptThatStaysOpenIsTakenAsItComes) {
   EXPECT_EQ(r.status, kStatusScriptEnded);
 }
 
+// The first look into a script that is still being written waits a while for its first bytes,
+// so that `yes | program` or `printf ... | program` gives the keys from the program's start on,
+// as a script file does; a writer that sends nothing holds the program up no longer than that.
+TEST(Headless, TheFirstLookIntoAnOpenScriptWaitsForItsFirstBytes) {
+  struct Case {
+    std::vector<OpenScript::Step> steps;
+    std::string seen;
+  } cases[] = {{{{200, "x"}}, "x"}, {{}, ""}};
+  for (const Case& k : cases) {
+    OpenScript script(k.steps);
+    std::string seen = "?";
+    double waited = 0;
+    Program p{"first", ProgramKind::Screen, [&](Console& c) {
+                const double start = RealMs(), t0 = ConTimer(c);
+                while (!ConKeyWaiting(c) && ConTimer(c) - t0 < 0.05) {
+                }
+                seen = ConInkey(c);
+                waited = RealMs() - start;
+              }};
+    RunOptions options;
+    options.script_fd = script.read_end();
+    EXPECT_EQ(RunInProcess(p, "", options).status, 0);
+    EXPECT_EQ(seen, k.seen);
+    if (k.seen.empty()) {
+      EXPECT_GE(waited, pc::HeadlessPresenter::kFirstBytesWaitMs * 0.9) << "a writer that sends nothing";
+    }
+    EXPECT_LT(waited, 3000);
+  }
+}
+
 // The look for a mouse event when the program resets the driver takes what the writer has sent
 // and ends soon after it went quiet.
 TEST(Headless, AMouseResetTakesWhatAnOpenScriptHasSent) {
@@ -509,7 +540,7 @@ TEST(Headless, AMouseResetTakesWhatAnOpenScriptHasSent) {
     options.script_fd = script.read_end();
     const double start = RealMs();
     RunResult r = RunInProcess(probe, "", options);
-    EXPECT_LT(RealMs() - start, 2000) << k.shown;
+    EXPECT_LT(RealMs() - start, 3000) << k.shown;
     EXPECT_EQ(LineOf(r.out, 1), k.shown);
     EXPECT_EQ(r.status, 0);
   }
