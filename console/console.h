@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/errors.h"
@@ -92,8 +93,10 @@ struct Console {
   uint16_t def_seg = pc::seg::kData;
   uint32_t string_next = 0;  // where the next text goes in the string space
 
-  // The program's arguments, as typed after its name.
+  // The program's arguments, as typed after its name, without its options and the "--" that
+  // ends them; and the options it takes with a value, in the order given.
   std::vector<std::string> args;
+  std::vector<std::pair<char, std::string>> options;
 
   // The run's standard error, for notices that must not mix with the printed output.
   std::ostream* diagnostics = nullptr;

@@ -79,11 +79,10 @@ void KeepStandardDescriptors() {
   }
 }
 
-int Run(const Program& program, const pc::Settings& settings, const std::vector<std::string>& args,
-        RunIo& io) {
+int Run(const Program& program, const pc::Settings& settings, const CommandLine& command_line, RunIo& io) {
   std::string tail;
   if (program.dos_command_tail)
-    for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
+    for (const std::string& a : command_line.arguments) tail += (tail.empty() ? "" : " ") + a;
   if (tail.size() > kCommandTailMax) {
     io.err << program.name << ": the command line is " << tail.size()
            << " characters long; DOS passes at most " << kCommandTailMax << "\n";
@@ -139,7 +138,8 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
     try {
       console.emplace(m);
       Console& c = *console;
-      c.args = args;
+      c.args = command_line.arguments;
+      c.options = command_line.options;
       c.diagnostics = &io.err;
       c.output = &io.out;
       // ConRestart has closed the files and switched the traps off: start again.
@@ -235,32 +235,32 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
 
 std::string_view SuiteVersion() { return SUITE_VERSION; }
 
-std::optional<int> AnswerOption(const Program& program, const std::vector<std::string>& args,
-                                std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args) {
-    if (a == "--") break;
-    if (a.rfind("--", 0) != 0) continue;
-    if (a == "--help") {
+std::optional<int> AnswerCommandLine(const Program& program, const CommandLine& line, std::ostream& out,
+                                     std::ostream& err) {
+  switch (line.answer) {
+    case CommandLine::Answer::Run:
+      return std::nullopt;
+    case CommandLine::Answer::Usage:
       if (program.usage.empty()) out << "Usage: " << program.name << "\n";
       else out << program.usage;
-    } else if (a == "--version") {
+      return 0;
+    case CommandLine::Answer::Version:
       out << program.name << " (textsuite) " << SuiteVersion() << "\n";
-    } else {
-      err << program.name << ": unknown option '" << a << "'; '" << program.name
-          << " --help' lists the options\n";
+      return 0;
+    case CommandLine::Answer::Refused:
+      err << program.name << ": " << line.fault << "; '" << program.name << " --help' lists the options\n";
       return kStatusBadStart;
-    }
-    return 0;
   }
   return std::nullopt;
 }
 
 int RunMain(const Program& program, int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                           program.value_options, program.max_arguments);
   {
     StdOutput stdout_buffer(STDOUT_FILENO);
     std::ostream out(&stdout_buffer);
-    if (std::optional<int> status = AnswerOption(program, args, out, std::cerr)) {
+    if (std::optional<int> status = AnswerCommandLine(program, line, out, std::cerr)) {
       out.flush();
       if (int e = stdout_buffer.error()) {
         std::cerr << program.name << ": write error: " << std::strerror(e) << "\n";
@@ -288,7 +288,7 @@ int RunMain(const Program& program, int argc, char** argv) {
       if (isatty(STDIN_FILENO)) std::cerr << program.name << ": reading keys from the terminal; end with Ctrl-D\n";
     }
   }
-  int status = Run(program, settings, args, io);
+  int status = Run(program, settings, line, io);
   out.flush();
   // Output that could not be written is not lost in silence (a reader that went away ended
   // the run with SIGPIPE, as it ends any tool, without a word; a write that a signal cut short
@@ -303,7 +303,8 @@ int RunMain(const Program& program, int argc, char** argv) {
 RunResult RunInProcess(const Program& program, const std::string& script, RunOptions options) {
   RunResult result;
   std::ostringstream out, err;
-  if (std::optional<int> status = AnswerOption(program, options.args, out, err)) {
+  const CommandLine line = ReadCommandLine(options.args, program.value_options, program.max_arguments);
+  if (std::optional<int> status = AnswerCommandLine(program, line, out, err)) {
     result.status = *status;
     result.out = out.str();
     result.err = err.str();
@@ -322,7 +323,11 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
     return result;
   }
   RunIo io{out, err, script, -1, false, {}};
-  result.status = Run(program, settings, options.args, io);
+  if (options.script_fd >= 0 && program.kind == ProgramKind::Screen && !settings.keys) {
+    io.script.reset();
+    io.script_fd = options.script_fd;
+  }
+  result.status = Run(program, settings, line, io);
   result.out = out.str();
   result.err = err.str();
   result.dump = io.dump;

@@ -1,5 +1,6 @@
 // The program runner every program's main uses: settings, presenter, command tail, end.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/console.h"
 
 enum class ProgramKind {
@@ -24,6 +26,10 @@ struct Program {
   // The arguments are the DOS command tail, which holds at most 126 characters. A program that
   // reads its arguments only as a list (a batch mode) takes any number of any length.
   bool dos_command_tail = true;
+  // How many arguments the program takes besides its options (one more is refused at start),
+  // and its options that take a value.
+  size_t max_arguments = SIZE_MAX;
+  std::vector<ValueOption> value_options = {};
 };
 
 // Exit statuses beyond the program's own.
@@ -34,11 +40,11 @@ constexpr int kStatusScriptEnded = 3;   // the headless key script was used up
 // The version --version prints after the program's name and "(textsuite)".
 std::string_view SuiteVersion();
 
-// --help, --version and any other argument beginning with "--" (a DOS file specification never
-// does), looked for before "--" and before anything else runs: the usage or the version on out
-// (status 0), or one line on err for an unknown option (status 2). Nothing when there is none.
-std::optional<int> AnswerOption(const Program& program, const std::vector<std::string>& args,
-                                std::ostream& out, std::ostream& err);
+// Answers a command line that does not run the program, before anything else runs: the usage
+// or the version on out (status 0), or one line on err for an unknown option, a missing value or
+// an argument too many (status 2). Nothing when the program runs.
+std::optional<int> AnswerCommandLine(const Program& program, const CommandLine& line, std::ostream& out,
+                                     std::ostream& err);
 
 // Runs the program as a process does: settings from the environment, arguments from argv.
 int RunMain(const Program& program, int argc, char** argv);
@@ -48,6 +54,7 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // settings, as the environment would hold them
   std::vector<std::string> args;
   std::optional<std::string> working_dir = std::nullopt;  // the host working directory; the process's when unset
+  int script_fd = -1;  // a screen program's key script is read from here as stdin would be
 };
 struct RunResult {
   int status = 0;

@@ -2,8 +2,8 @@
 #include "console/usage.h"
 
 const std::string_view kScreenProgramRun =
-    "It takes no arguments. On a terminal it draws an 80 x 25 screen; otherwise it\n"
-    "runs headless, its keys from a key script.\n"
+    "It takes no arguments (one given is exit status 2). On a terminal it draws an\n"
+    "80 x 25 screen; otherwise it runs headless, its keys from a key script.\n"
     "\n"
     "Settings (environment):\n"
     "  PC_KEYS       a key script: run headless with these keys\n"
@@ -26,7 +26,7 @@ const std::string_view kScreenExitStatuses =
 std::string UsageEnd(std::string_view name, std::string_view exit_statuses) {
   std::string text =
       "Options:\n"
-      "  --help        show this text and end\n"
+      "  -h, --help    show this text and end\n"
       "  --version     show the version and end\n"
       "\n"
       "Exit status:\n";

@@ -70,4 +70,4 @@ void DirbenchMain(Console& c) {
   ConNewLine(c);
 }
 
-Program DirbenchProgram() { return {"dirbench", ProgramKind::Line, DirbenchMain, DirbenchUsage()}; }
+Program DirbenchProgram() { return ListerProgram("dirbench", DirbenchMain, DirbenchUsage()); }

@@ -15,4 +15,4 @@ void Dirlist1Main(Console& c) {
   ReportLeftOut(c, "dirlist1", count, 256);
 }
 
-Program Dirlist1Program() { return {"dirlist1", ProgramKind::Line, Dirlist1Main, Dirlist1Usage()}; }
+Program Dirlist1Program() { return ListerProgram("dirlist1", Dirlist1Main, Dirlist1Usage()); }

@@ -15,4 +15,4 @@ void Dirlist2Main(Console& c) {
   ReportLeftOut(c, "dirlist2", count, 255);
 }
 
-Program Dirlist2Program() { return {"dirlist2", ProgramKind::Line, Dirlist2Main, Dirlist2Usage()}; }
+Program Dirlist2Program() { return ListerProgram("dirlist2", Dirlist2Main, Dirlist2Usage()); }

@@ -35,4 +35,4 @@ void DirsumMain(Console& c) {
   ReportLeftOut(c, "dirsum", count, 255);
 }
 
-Program DirsumProgram() { return {"dirsum", ProgramKind::Line, DirsumMain, DirsumUsage()}; }
+Program DirsumProgram() { return ListerProgram("dirsum", DirsumMain, DirsumUsage()); }

@@ -1,6 +1,13 @@
-// What the listers share: the file specification from the command tail, the notice of entries left out.
+// What the listers share: one file specification at most, taken from the command tail, and the
+// notice of entries left out.
 #include "console/files.h"
 #include "dirtools/listers.h"
+
+Program ListerProgram(std::string name, void (*main)(Console&), std::string usage) {
+  Program p{std::move(name), ProgramKind::Line, main, std::move(usage)};
+  p.max_arguments = 1;
+  return p;
+}
 
 std::string ListerSpec(Console& c) {
   std::string spec = ConCommandTail(c);

@@ -20,6 +20,9 @@ Program Dirlist2Program();
 Program DirsumProgram();
 Program DirbenchProgram();
 
+// A line program of the folder: it takes one file specification at most.
+Program ListerProgram(std::string name, void (*main)(Console&), std::string usage);
+
 // The file specification from the command tail, "*.*" when it is empty.
 std::string ListerSpec(Console& c);
 // When the arrays were full, counts the matches the search still has and says on stderr how

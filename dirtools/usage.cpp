@@ -8,10 +8,11 @@ namespace {
 // The usage line and what the program does, then the argument, the setting and the exit
 // statuses, which all four share.
 std::string DirtoolUsage(const std::string& name, const std::string& head) {
-  return "Usage: " + name + " [FILESPEC]\n" + head +
+  return "Usage: " + name + " [--] [FILESPEC]\n" + head +
          "\n"
          "  FILESPEC      a DOS file specification, wild cards allowed, for example\n"
-         "                'SRC\\*.BAS' or C:/TMP/ (default *.*: the current directory)\n"
+         "                'SRC\\*.BAS' or C:/TMP/ (default *.*: the current directory);\n"
+         "                one only; -- before one that begins with -\n"
          "\n"
          "Settings (environment):\n"
          "  PC_DRIVE_C    the host directory that is drive C: (default /)\n"

@@ -158,4 +158,8 @@ void GreetMain(Console& c) {
   ConCls(c);
 }
 
-Program GreetProgram() { return {"greet", ProgramKind::Screen, GreetMain, GreetUsage()}; }
+Program GreetProgram() {
+  Program p{"greet", ProgramKind::Screen, GreetMain, GreetUsage()};
+  p.max_arguments = 0;
+  return p;
+}

@@ -21,31 +21,20 @@ struct BatchLine {
   std::string fault;  // empty when the line is good
 };
 
-BatchLine ParseBatchLine(const std::vector<std::string>& args) {
+// The options and files left after the shared reading of the command line (which has refused
+// unknown options and a -d without its value).
+BatchLine ParseBatchLine(const std::vector<std::pair<char, std::string>>& options,
+                         const std::vector<std::string>& files) {
   BatchLine line;
-  bool options = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options || a.size() < 2 || a[0] != '-') {
-      line.files.push_back(a);
-    } else if (a == "--") {
-      options = false;
-    } else if (a.rfind("-d", 0) == 0) {
-      if (a.size() == 2 && i + 1 == args.size()) {
-        line.fault = "-d needs a dialect: T, P, Q or I";
-        return line;
-      }
-      const std::string value = a.size() > 2 ? a.substr(2) : args[++i];
-      line.dialect = DialectOfAnswer(value);
-      if (line.dialect < 0) {
-        line.fault = "-d takes the dialect T, P, Q or I, not '" + value + "'";
-        return line;
-      }
-    } else {
-      line.fault = "unknown option '" + a + "'";
+  for (const auto& [letter, value] : options) {
+    if (letter != 'd') continue;
+    line.dialect = DialectOfAnswer(value);
+    if (line.dialect < 0) {
+      line.fault = "-d takes the dialect T, P, Q or I, not '" + value + "'";
       return line;
     }
   }
+  line.files = files;
   if (line.dialect < 0) line.fault = "-d DIALECT is needed to check files";
   else if (line.files.empty()) line.fault = "no FILE to check";
   return line;
@@ -75,7 +64,7 @@ void FileFailed(Console& c, LextrapState& s, const std::string& name, int error)
 }  // namespace
 
 void LextrapBatchMain(Console& c) {
-  const BatchLine line = ParseBatchLine(c.args);
+  const BatchLine line = ParseBatchLine(c.options, c.args);
   if (!line.fault.empty()) {
     ConDiagnostic(c, "lextrap: " + line.fault + "; 'lextrap --help' lists the options");
     ConEnd(c, kBadFileOrOption);
@@ -115,6 +104,7 @@ void LextrapBatchMain(Console& c) {
 Program LextrapBatchProgram() {
   Program p{"lextrap", ProgramKind::Line, LextrapBatchMain, LextrapUsage()};
   p.dos_command_tail = false;  // any number of files, of any length
+  p.value_options = {{'d', "a dialect: T, P, Q or I"}};
   return p;
 }
 

@@ -139,4 +139,8 @@ void LextrapMain(Console& c) {
   ShowTotal(c, s);
 }
 
-Program LextrapProgram() { return {"lextrap", ProgramKind::Screen, LextrapMain, LextrapUsage()}; }
+Program LextrapProgram() {
+  Program p{"lextrap", ProgramKind::Screen, LextrapMain, LextrapUsage()};
+  p.max_arguments = 0;
+  return p;
+}

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/machine.h"
 #include "platform/output_file.h"
@@ -35,6 +37,8 @@ void HeadlessPresenter::MouseReset(Machine& m) {
   if (mouse_decided_) return;
   mouse_decided_ = true;
   if (isatty(fd_)) return;  // keys typed at a terminal: no mouse unless PC_MOUSE=on
+  // A script still being written is taken as far as it has come: the look ends when the writer
+  // has been quiet for a while, so a program is never held up by a script that stays open.
   for (size_t seen = 0;;) {
     for (; seen < ahead_.size(); ++seen) {
       if (IsMouseEvent(ahead_[seen])) {
@@ -43,7 +47,7 @@ void HeadlessPresenter::MouseReset(Machine& m) {
       }
     }
     if (auto e = reader_.Next()) ahead_.push_back(*e);
-    else if (reader_.ended() || bytes_read_ >= kMouseLookAhead || !ReadMore()) return;
+    else if (reader_.ended() || bytes_read_ >= kMouseLookAhead || !ReadMore(kMouseLookQuietMs)) return;
   }
 }
 
@@ -71,17 +75,31 @@ void HeadlessPresenter::CheckScriptFile(int fd) {
   lseek(fd, start, SEEK_SET);
 }
 
-bool HeadlessPresenter::ReadMore() {
+double HeadlessPresenter::NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool HeadlessPresenter::ReadMore(int wait_ms) {
   char buf[4096];
+  if (!first_look_done_) {
+    first_look_done_ = true;
+    if (bytes_read_ == 0 && wait_ms != kWaitForever) wait_ms = std::max(wait_ms, kFirstBytesWaitMs);
+  }
   for (;;) {
     // The wait for more of the script ends when a signal asks the run to end (a read would
     // go on waiting).
     pollfd pfd{fd_, POLLIN, 0};
-    ssize_t n = poll(&pfd, 1, -1) < 0 ? -1 : read(fd_, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) {
+    const int ready = poll(&pfd, 1, wait_ms);
+    if (ready < 0 && errno == EINTR) {
       CheckStop();
-      if (!EndingMarked()) continue;
+      if (!EndingMarked()) {
+        if (wait_ms == kWaitForever) continue;
+        return false;
+      }
     }
+    if (ready == 0) return false;  // nothing came in time: the writer is still at work
+    ssize_t n = ready < 0 ? -1 : read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR && !EndingMarked()) continue;
     if (n <= 0) {  // the end, a script that cannot be read any further, or the run's end
       reader_.End();
       return false;
@@ -92,7 +110,7 @@ bool HeadlessPresenter::ReadMore() {
   }
 }
 
-const ScriptEvent* HeadlessPresenter::Peek() {
+const ScriptEvent* HeadlessPresenter::Peek(int wait_ms) {
   if (ahead_.empty() && read_out_) return nullptr;  // a long run after the last key: at once
   while (ahead_.empty()) {
     if (auto e = reader_.Next()) {
@@ -100,8 +118,8 @@ const ScriptEvent* HeadlessPresenter::Peek() {
     } else if (reader_.ended()) {
       read_out_ = true;
       return nullptr;
-    } else {
-      ReadMore();
+    } else if (!ReadMore(wait_ms) && !reader_.ended()) {
+      return nullptr;  // not come yet
     }
   }
   return &ahead_.front();
@@ -146,6 +164,13 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
     case Moment::KeyTest:
       Feed(m);
       if (!m.KeyBuffer().empty()) return;
+      if (AwaitingWriter()) {
+        // A loop that only tests the keyboard waits a little on a script that is still being
+        // written, as on a terminal, so it neither spins nor takes the script before it comes.
+        if (NowMs() - last_key_test_ms_ < kIdleLoopGapMs && ReadMore(kKeyTestWaitMs)) Feed(m);
+        last_key_test_ms_ = NowMs();
+        if (!m.KeyBuffer().empty()) return;
+      }
       m.clock().Sleep(0.001);
       if (m.mouse().release_on_read) {
         // A press the program does not read lets go after a while, so the script goes on.
@@ -156,7 +181,8 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
       } else {
         unseen_press_tests_ = 0;
       }
-      if (ScriptUsedUp() && ++idle_tests_ >= kIdleTestsAtEnd) throw InputExhausted{};
+      // A script still being written is not used up, however long its writer takes.
+      if (UsedUp() && ++idle_tests_ >= kIdleTestsAtEnd) throw InputExhausted{};
       return;
     case Moment::KeyWait:
       Feed(m);
@@ -177,6 +203,13 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
       // Work between statements takes a little virtual time, so a {Wait} before a
       // trapped key can place it in the middle of a long run.
       m.clock().Sleep(kPollSeconds);
+      if (AwaitingWriter()) {
+        // A script that is still being written is looked at about once a millisecond, not at
+        // every statement.
+        const double now = NowMs();
+        if (now - last_poll_look_ms_ < kPollLookMs) return;
+        last_poll_look_ms_ = now;
+      }
       Feed(m);
       return;
     case Moment::Pause:

@@ -34,7 +34,7 @@ class HeadlessPresenter : public Presenter {
   // it was, or when none was asked for.
   const std::string& dump_failure() const { return dump_failure_; }
   // Waits for the next event of a script that is still being read.
-  bool ScriptUsedUp() { return Peek() == nullptr; }
+  bool ScriptUsedUp() { return Peek(kWaitForever) == nullptr; }
 
   static constexpr int kIdleTestsAtEnd = 1000;
   static constexpr double kPollSeconds = 0.00001;  // the virtual time a poll lets pass
@@ -42,13 +42,35 @@ class HeadlessPresenter : public Presenter {
   // How far a script being read is looked into for a mouse event when the program resets the
   // mouse driver (PC_MOUSE unset): a mouse is present when one comes this early.
   static constexpr size_t kMouseLookAhead = 64 * 1024;
+  // The first look into a script that is still being written waits this long for its first
+  // bytes, so a writer started with the program (`yes |`, `printf ... |`) is not raced.
+  static constexpr int kFirstBytesWaitMs = 1000;
+  // A look for a mouse event in a script that is still being written ends when no more of it
+  // has come for this long.
+  static constexpr int kMouseLookQuietMs = 100;
+  // A loop that only tests the keyboard waits this long on a script that is still being written
+  // between its tests (about the virtual millisecond each test lets pass).
+  static constexpr int kKeyTestWaitMs = 1;
+  // A key test this soon after the last one is part of such a loop.
+  static constexpr double kIdleLoopGapMs = 2;
+  // Between statements a script that is still being written is looked at this often at most.
+  static constexpr double kPollLookMs = 1;
 
  private:
+  static constexpr int kWaitForever = -1;
+  // Takes script events into the machine from what has arrived, without waiting for more.
   void Feed(Machine& m);
-  // The next event, read from the script as far as needed; null at its end.
-  const ScriptEvent* Peek();
-  // One read of the script's descriptor; false at its end.
-  bool ReadMore();
+  // The next event, read from the script as far as it has come within wait_ms milliseconds
+  // (kWaitForever: until it comes); null at the script's end, and when it has not come in time.
+  const ScriptEvent* Peek(int wait_ms = 0);
+  // Waits up to wait_ms for the script's descriptor and reads what is there once; false when
+  // nothing came, and at the script's end.
+  bool ReadMore(int wait_ms);
+  // The script is read to its end and every event of it given.
+  bool UsedUp() const { return read_out_ && ahead_.empty(); }
+  // Whether the script is still being written with nothing of it waiting.
+  bool AwaitingWriter() const { return ahead_.empty() && !read_out_ && !reader_.ended(); }
+  static double NowMs();
 
   std::deque<ScriptEvent> ahead_;  // events parsed and not yet given
   KeyScriptReader reader_;
@@ -61,6 +83,9 @@ class HeadlessPresenter : public Presenter {
   double hold_until_ = 0;  // on the clock's elapsed time, which does not wrap at midnight
   int idle_tests_ = 0;
   int unseen_press_tests_ = 0;
+  double last_key_test_ms_ = -1e9;  // real time, while the script is being written
+  double last_poll_look_ms_ = -1e9;
+  bool first_look_done_ = false;
   std::string dump_;
   std::string dump_failure_;
 };

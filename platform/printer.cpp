@@ -95,6 +95,10 @@ uint8_t Printer::Status() {
   return access(dir.c_str(), W_OK | X_OK) == 0 ? lpt::kReady : lpt::kIoError;
 }
 
+const char* const kNoPrinterNotice =
+    "no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a command "
+    "(PC_LPT1='|lp')";
+
 uint8_t Printer::Print(uint8_t byte) {
   if (!target_) return lpt::kTimeOut;
   if (!Start()) return lpt::kIoError;
@@ -182,8 +186,13 @@ void Machine::Int17(Regs& r) {
     r.set_ah(lpt::kTimeOut);
     return;
   }
-  if (fn == 0) r.set_ah(printer_->Print(r.al()));
-  else r.set_ah(printer_->Status());
+  if (fn == 0) {
+    r.set_ah(printer_->Print(r.al()));
+    // The screen stays as the program draws it; the user learns why nothing prints.
+    if (printer_->TakeUnattachedNotice()) Diagnostic(kNoPrinterNotice);
+  } else {
+    r.set_ah(printer_->Status());
+  }
 }
 
 }  // namespace pc

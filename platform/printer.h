@@ -39,6 +39,11 @@ class Printer {
   void Close(const std::function<void()>& waiting = {});
   // After Close: why the printer command failed ("exited with status 2"), or "" when it did not.
   const std::string& command_failure() const { return command_failure_; }
+  // Asked after each byte printed: true for the first byte that found no printer attached.
+  bool TakeUnattachedNotice() {
+    if (target_ || unattached_told_) return false;
+    return unattached_told_ = true;
+  }
 
  private:
   bool Start();
@@ -50,6 +55,10 @@ class Printer {
   int fd_ = -1;       // the open target; after a failure it is closed and opened again
   pid_t child_ = -1;  // the printer command
   std::string command_failure_;
+  bool unattached_told_ = false;
 };
+
+// What the user is told, once, when a program prints and no printer is attached.
+extern const char* const kNoPrinterNotice;
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build packages that are missing (when run as root), configures and builds.
 # Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# With SETUP_TARGETS set (for example SETUP_TARGETS=windemo) only those targets and what they
+# need are built; otherwise everything: programs, tests, benchmarks and fixtures.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -22,4 +24,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in ${SETUP_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

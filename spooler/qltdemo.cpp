@@ -220,4 +220,8 @@ void QltdemoMain(Console& c) {
   QltdemoCancelAll(c, s);
 }
 
-Program QltdemoProgram() { return Program{"qltdemo", ProgramKind::Screen, QltdemoMain, QltdemoUsage()}; }
+Program QltdemoProgram() {
+  Program p{"qltdemo", ProgramKind::Screen, QltdemoMain, QltdemoUsage()};
+  p.max_arguments = 0;
+  return p;
+}

@@ -63,4 +63,8 @@ void WindemoMain(Console& c) {
   }
 }
 
-Program WindemoProgram() { return {"windemo", ProgramKind::Screen, WindemoMain, WindemoUsage()}; }
+Program WindemoProgram() {
+  Program p{"windemo", ProgramKind::Screen, WindemoMain, WindemoUsage()};
+  p.max_arguments = 0;
+  return p;
+}

@@ -130,6 +130,38 @@ TEST(Listers, NoMatchListsNothingAndAMissingDirectoryIsAnError) {
   }
 }
 
+// A file specification that begins with "-" comes after "--", which is not part of it; run as a
+// process, as the shell hands the words over.
+TEST(Listers, ASpecificationAfterTheDoubleDashIsListed) {
+  DirTree t;
+  t.File("-DASH.TXT", 3, 2020, 1, 1, 12, 0, 0);
+  t.File("B.TXT", 4, 2020, 1, 1, 12, 0, 0);
+  t.File("C.BAS", 5, 2020, 1, 1, 12, 0, 0);
+  const std::string dash = "-DASH    TXT ...A.        3 12:00:00 20/01/01\n";
+  const std::string b = "B        TXT ...A.        4 12:00:00 20/01/01\n";
+  const std::string c = "C        BAS ...A.        5 12:00:00 20/01/01\n";
+  struct Case {
+    const char* args;
+    std::string out;
+  } cases[] = {
+      {"-- -DASH.TXT", dash},
+      {"-- '*.TXT'", dash + b},
+      {"'*.TXT' --", dash + b},
+      {"--", dash + b + c},
+      {"-- --", ""},  // a file named "--": none
+  };
+  for (const Case& k : cases) {
+    const std::string command = "PC_DRIVE_C=" + t.root().string() + " " + SUITE_BINARY_DIR + "/dirtools/dirlist1 " + k.args;
+    CommandResult r = RunCommandApart(command);
+    EXPECT_EQ(r.out, k.out) << command;
+    EXPECT_EQ(r.err, "") << command;
+    EXPECT_EQ(r.status, 0) << command;
+  }
+  CommandResult sum = RunCommandApart("PC_DRIVE_C=" + t.root().string() + " " + SUITE_BINARY_DIR +
+                                      "/dirtools/dirsum -- '*.TXT'");
+  EXPECT_NE(sum.out.find("Number of Files:           2\n"), std::string::npos) << sum.out;
+}
+
 // A listing that cannot be written is not lost in silence: a word on stderr and status 1.
 TEST(Listers, OutputThatCannotBeWrittenIsAnErrorWithStatus1) {
   DirTree t;

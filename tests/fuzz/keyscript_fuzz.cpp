@@ -1,6 +1,8 @@
 // Key scripts: a script is either refused with a message or parsed, and feeding what it gives
 // to a headless run ends (a hold of any length passes), keeps the pointer on the screen and
-// hands out every key.
+// hands out every key, from memory and from a pipe that delivers it in two parts.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -69,5 +71,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(got == keys, std::to_string(got) + " of " + std::to_string(keys) + " keys");
   m.SetPresenter(nullptr);
+
+  // From a pipe whose writer sends half and stays: keyboard tests take what has come and never
+  // end the run; once the rest has come and the writer has gone, key reads take every key.
+  int fds[2];
+  if (size == 0 || size > 65536 || pipe(fds) != 0) return 0;
+  const size_t half = (size + 1) / 2;  // something has come when the program starts
+  (void)!write(fds[1], data, half);
+  pc::Machine piped(settings, pc::MakeVirtualClock());
+  pc::HeadlessPresenter from_pipe(fds[0], out);
+  piped.SetPresenter(&from_pipe);
+  from_pipe.Start(piped);
+  size_t taken = 0;
+  bool ended = false;
+  try {
+    for (;;) {
+      from_pipe.Service(piped, pc::Moment::KeyTest);
+      if (piped.KeyBuffer().empty()) break;
+      piped.KeyBuffer().pop_front();
+      ++taken;
+    }
+  } catch (const pc::InputExhausted&) {
+    ended = true;
+  }
+  FUZZ_CHECK(!ended, "a keyboard test ended the run while the writer was still there");
+  (void)!write(fds[1], data + half, size - half);
+  close(fds[1]);
+  for (;;) {
+    try {
+      from_pipe.Service(piped, pc::Moment::KeyWait);
+    } catch (const pc::InputExhausted&) {
+      break;
+    }
+    piped.KeyBuffer().pop_front();
+    ++taken;
+  }
+  close(fds[0]);
+  piped.SetPresenter(nullptr);
+  FUZZ_CHECK(taken == keys, std::to_string(taken) + " of " + std::to_string(keys) + " keys from a pipe");
   return 0;
 }

@@ -1,10 +1,11 @@
-// The listers' command lines: any command line ends with a listing (status 0), a run-time error
-// reported on stderr (1) or a refused command line (2); listing lines keep their width and no
-// listing mixes with an error report.
+// The listers' command lines: any command line ends with a listing (status 0), the usage or the
+// version (0), a run-time error reported on stderr (1) or a refused command line (2, one line);
+// listing lines keep their width and no listing mixes with an error report.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,11 @@ struct Tree {
   }
 };
 
+// Words of the command line as the listers read it, so that most inputs reach each of its
+// answers; others are random text.
+constexpr std::array<const char*, 10> kTokens = {"--", "-h", "-", "--help", "--version", "-x", "SRC\\", "*.*",
+                                                 "-- -x", "LINK/"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,13 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int which = in.ConsumeIntegralInRange(0, 2);
   RunOptions options;
   options.env["PC_DRIVE_C"] = tree.root;
-  while (in.remaining_bytes() > 0 && options.args.size() < 4) options.args.push_back(in.ConsumeRandomLengthString(80));
+  while (in.remaining_bytes() > 0 && options.args.size() < 4) {
+    const size_t pick = in.ConsumeIntegralInRange<size_t>(0, kTokens.size() * 2);
+    options.args.push_back(pick < kTokens.size() ? std::string(kTokens[pick]) : in.ConsumeRandomLengthString(80));
+  }
   const Program program = which == 0 ? Dirlist1Program() : which == 1 ? Dirlist2Program() : DirsumProgram();
   RunResult r = RunInProcess(program, "", options);
   // The fuzzer's own timer sends SIGALRM, which asks a run to end as it should: no verdict.
   if (r.status == 128 + SIGALRM) return 0;
   FUZZ_CHECK(r.status >= 0 && r.status <= 2, std::to_string(r.status));
-  if (r.status == 0) {
+  if (r.status == 0 && (r.out == program.usage || r.out.rfind(program.name + " (textsuite) ", 0) == 0)) {
+    FUZZ_CHECK(r.err.empty(), r.err);
+  } else if (r.status == 0) {
     FUZZ_CHECK(r.err.empty() || r.err.find("entries match") != std::string::npos, r.err);
     if (which < 2) {
       for (size_t at = 0; at < r.out.size();) {
@@ -63,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     FUZZ_CHECK(!r.err.empty(), "a failure without a word");
+    FUZZ_CHECK(r.err.rfind(program.name + ": ", 0) == 0, r.err);
+    if (r.status == 2) FUZZ_CHECK(r.out.empty(), r.out);  // refused before anything is listed
   }
   return 0;
 }

@@ -328,6 +328,35 @@ TEST(Greet, AKeyWaitingAtStartShowsNoBounceLine) {
   for (const std::string& t : run.printed) EXPECT_EQ(t.find("Hit any key"), std::string::npos);
 }
 
+// Keys on stdin as a process gets them: from `yes`, which always has more, and from a script
+// file. Each run ends as the same script run in process does, with its screen.
+TEST(Greet, KeysOnStdinFromAPipeOrAFile) {
+  const std::string file = testing::TempDir() + "greet_keys.txt";
+  std::ofstream(file) << "{Wait:300}x";
+  std::string yes_keys;
+  for (int i = 0; i < 100; ++i) yes_keys += "y\n";
+  struct Case {
+    std::string stdin_from, script;
+    int status;
+  } cases[] = {
+      {"yes | ", yes_keys, 0},
+      {"", "{Wait:300}x", kStatusScriptEnded},  // < the file
+  };
+  const std::string dump_file = testing::TempDir() + "greet_screen.txt";
+  for (const Case& k : cases) {
+    const std::string command = k.stdin_from + "PC_SCREEN=" + dump_file + " " + SUITE_BINARY_DIR + "/greet/greet" +
+                                (k.stdin_from.empty() ? " < " + file : "");
+    CommandResult r = RunCommandApart(command);
+    SCOPED_TRACE(command);
+    EXPECT_EQ(r.status, k.status);
+    std::ifstream in(dump_file);
+    const std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(dump, RunGreet(k.script).dump);
+  }
+  std::remove(file.c_str());
+  std::remove(dump_file.c_str());
+}
+
 // ---- The real terminal ------------------------------------------------------------------------
 
 // A tmux server of this test's own, on its own socket, with an 80 x 25 window and no status line.

@@ -72,6 +72,10 @@ TEST_F(LextrapBatch, FilesInTheOrderGivenAndTheExitStatus) {
   tree.Dir("SUB");
   tree.File("SUB/b.bas", "LOCAL = 2\n");
   tree.File("a source with a long name.bas", "10 LOCAL = 3\n");
+  // The manual page's examples of sources that are clean by the rules: small letters, and a line
+  // cut at the REM inside a word.
+  tree.File("small.bas", "20 local = 5: output$ = \"x\"\r\n");
+  tree.File("PREMIUM.BAS", "30 PREMIUM = 1: LOCAL = 2\r\n");
   const std::string dash = "-DASH.BAS\n\nFOUND \"LOCAL\" AT LINE 1 \nLOCAL = 1\n\n";
   const std::string test = WithLf(ReportFile("TEST.BAS", "I"));
   struct Case {
@@ -92,6 +96,7 @@ TEST_F(LextrapBatch, FilesInTheOrderGivenAndTheExitStatus) {
       {"-d I 'a source with a long name.bas'",
        "a source with a long name.bas\n\nFOUND \"LOCAL\" AT LINE 1 \n10 LOCAL = 3\n\n", "", 1},
       {"-d I -- -DASH.BAS", dash, "", 1},
+      {"-d I small.bas PREMIUM.BAS", "small.bas\n\nPREMIUM.BAS\n\n", "", 0},
       {"-- -DASH.BAS -d I", "", "lextrap: -d DIALECT is needed to check files; 'lextrap --help' lists the options\n", 2},
       // Bad options: nothing is scanned.
       {"TEST.BAS", "", "lextrap: -d DIALECT is needed to check files; 'lextrap --help' lists the options\n", 2},

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "console/keys.h"
 #include "support/dos_tree.h"
@@ -193,6 +197,43 @@ TEST_F(LextrapRun, AWholeRunToTheFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Blank(r));
   EXPECT_EQ(tree.Read("RESERVED.FND"), kSourceFileReport);
+}
+
+// Answers piped from a writer that stays, as `{ printf ...; sleep 6; } | lextrap` gives them:
+// the scan runs at once, and SIGTERM at the closing message keeps every find in the file.
+TEST_F(LextrapRun, AnOpenKeyPipeDoesNotHoldTheScanUp) {
+  std::string source, report = "SAMPLE.BAS\r\n\r\n";
+  for (int i = 1; i <= 400; ++i) {
+    const std::string line = std::to_string(10 * i) + " LOCAL = " + std::to_string(i);
+    source += line + "\r\n";
+    report += FileReport("LOCAL", i, line);
+  }
+  tree.File("SAMPLE.BAS", source);
+  // How many finds the file holds, and whether it is the whole report (a short failure message).
+  auto finds = [&] {
+    const std::string written = tree.Read("RESERVED.FND");
+    long n = 0;
+    for (size_t at = 0; (at = written.find("FOUND", at)) != std::string::npos; ++at) ++n;
+    return std::to_string(n) + (written == report ? " finds, the whole report" : " finds");
+  };
+  const auto start = std::chrono::steady_clock::now();
+  FILE* keys = popen(("cd '" + tree.root() + "' && echo $$ >pid && PC_DRIVE_C=. PC_SCREEN=screen.txt exec " +
+                      SUITE_BINARY_DIR + "/lextrap/lextrap >/dev/null 2>&1")
+                         .c_str(),
+                     "w");
+  ASSERT_NE(keys, nullptr);
+  fputs("SAMPLE\nI\nF\n ", keys);
+  fflush(keys);
+  while (tree.Read("RESERVED.FND") != report && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+    usleep(10000);
+  EXPECT_EQ(finds(), "400 finds, the whole report");  // within two seconds, stdin still open
+  const pid_t pid = std::stoi("0" + tree.Read("pid"));
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  const int status = pclose(keys);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(finds(), "400 finds, the whole report");
+  EXPECT_EQ(Trimmed(LineOf(tree.Read("screen.txt"), 1)), Total(400));
 }
 
 TEST_F(LextrapRun, LineNumbersCountPhysicalLinesWhateverTheirEnds) {
@@ -392,10 +433,32 @@ TEST_F(LextrapRun, APrinterErrorAnsweredWithAbortRestartsAtTheTitle) {
   EXPECT_TRUE(Blank(r));
 }
 
-TEST_F(LextrapRun, WithNoPrinterAttachedTheHandlerRuns) {
+// The screen is the program's; stderr says once why nothing prints and how to attach a printer.
+TEST_F(LextrapRun, WithNoPrinterAttachedTheHandlerRunsAndStderrSaysWhy) {
   tree.File("TEST.BAS", "LOCK = 5\r\n");
-  RunResult r = Run("TEST\nT\nP\n");
-  EXPECT_EQ(Row(r, 15), std::string(29, ' ') + "PRINTER ERROR   (A)bort   (C)ontinue");
+  const std::string notice =
+      "lextrap: no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a "
+      "command (PC_LPT1='|lp')\n";
+  struct Case {
+    const char* keys;
+    std::map<std::string, std::string> env;
+    std::string err;
+  } cases[] = {
+      {"TEST\nT\nP\n", {}, notice},
+      // Continued twice and aborted: the handler each time, the word once.
+      {"TEST\nT\nP\n{Wait:100}c{Wait:100}c{Wait:100}a{Wait:100}TEST\nT\nP\n", {}, notice},
+      {"TEST\nT\nP\n", {{"PC_LPT1", tree.Path("offline/lpt1.txt")}}, ""},  // a printer not ready
+  };
+  for (const Case& k : cases) {
+    RunResult r = Run(k.keys, k.env);
+    EXPECT_EQ(r.status, kStatusScriptEnded) << k.keys;
+    EXPECT_EQ(Row(r, 15), std::string(29, ' ') + "PRINTER ERROR   (A)bort   (C)ontinue") << k.keys;
+    for (int row = 1; row <= 25; ++row) {
+      if (row == 15) continue;
+      EXPECT_EQ(Row(r, row), "") << k.keys << " row " << row;
+    }
+    EXPECT_EQ(r.err, k.err) << k.keys;
+  }
 }
 
 // ---- Odd and broken sources --------------------------------------------------------------------

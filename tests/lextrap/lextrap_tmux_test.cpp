@@ -1,5 +1,6 @@
 // The scanner in a real terminal: one whole file run of the dialogue in a tmux pane, and F1.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "console/runner.h"
 #include "lextrap/lextrap.h"
@@ -69,6 +70,34 @@ TEST(LextrapTerminal, F1EndsTheProgramAtTheDialectQuestion) {
   s.Keys("F1");
   ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
   EXPECT_EQ(s.Text().find("COMPILER"), std::string::npos) << s.Text();
+}
+
+// Without a printer the handler's screen is as the program draws it; once the terminal is given
+// back, stderr's one line says why and how to attach one.
+TEST(LextrapTerminal, WithoutAPrinterTheScreenIsTheProgramsAndStderrSaysWhyAfterwards) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DosTree tree;
+  tree.File("TEST.BAS", kSource);
+  tmuxtest::Session s(Command(tree));
+  ASSERT_TRUE(s.ok());
+  ASSERT_NO_FATAL_FAILURE(Answer(s, "TEST", "t", "P"));
+  ASSERT_TRUE(s.WaitFor("PRINTER ERROR   (A)bort   (C)ontinue")) << s.Text();
+  EXPECT_EQ(s.Text().find("no printer"), std::string::npos) << s.Text();
+  s.Keys("c");  // the statement again: the handler again
+  usleep(300000);
+  ASSERT_TRUE(s.WaitFor("PRINTER ERROR   (A)bort   (C)ontinue")) << s.Text();
+  EXPECT_EQ(s.Text().find("no printer"), std::string::npos) << s.Text();
+  s.Keys("F1");
+  ASSERT_TRUE(s.WaitFor("exit 0")) << s.Text();
+  std::string text = s.Text(), joined;
+  for (char ch : text)
+    if (ch != '\n') joined += ch;
+  const std::string said =
+      "lextrap: no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a command "
+      "(PC_LPT1='|lp')";
+  const size_t at = joined.find(said);
+  EXPECT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(joined.find("no printer", at + said.size()), std::string::npos) << text;
 }
 
 // A long printer run: the status shows the scan going on, and F1 stops it at once, the printer

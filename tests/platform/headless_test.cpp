@@ -6,6 +6,8 @@
 #include <cmath>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "console/keys.h"
 #include "console/machine_access.h"
@@ -427,6 +430,156 @@ TEST(ScreenDemo, AKeyScriptIsReadAsTheKeysAreTaken) {
     m.SetPresenter(nullptr);
     close(fds[0]);
     EXPECT_EQ(LineOf(screen.str(), 1), shown) << script;
+  }
+}
+
+// A key script on a pipe whose writer keeps it open, as `{ printf ...; sleep 6; } | program`
+// does: the steps without a delay are in the pipe before the program starts; a thread writes
+// each later step's bytes after its delay, then waits until it is told to close (or, so that no
+// run waits for ever, until a long while has passed).
+class OpenScript {
+ public:
+  struct Step {
+    int after_ms;
+    std::string bytes;
+  };
+  explicit OpenScript(std::vector<Step> steps) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    read_ = fds[0];
+    write_ = fds[1];
+    for (; !steps.empty() && steps.front().after_ms == 0; steps.erase(steps.begin()))
+      (void)!write(write_, steps.front().bytes.data(), steps.front().bytes.size());
+    writer_ = std::thread([this, steps] {
+      for (const Step& step : steps) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.after_ms));
+        if (!step.bytes.empty()) (void)!write(write_, step.bytes.data(), step.bytes.size());
+      }
+      for (int i = 0; i < 1000 && !close_now_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Close();
+    });
+  }
+  ~OpenScript() {
+    close_now_ = true;
+    if (writer_.joinable()) writer_.join();
+    if (read_ >= 0) close(read_);
+  }
+  int read_end() const { return read_; }
+  // The writer ends: the program sees the end of its script.
+  void Close() {
+    const int w = write_.exchange(-1);
+    if (w >= 0) close(w);
+  }
+
+ private:
+  int read_ = -1;
+  std::atomic<int> write_{-1};
+  std::atomic<bool> close_now_{false};
+  std::thread writer_;
+};
+
+double RealMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A keyboard test takes what has come and waits a millisecond on the pipe, so a loop of tests
+// neither stalls nor spins; the end-of-script rule counts only once the writer has ended.
+TEST(Headless, AScriptThatStaysOpenIsTakenAsItComes) {
+  OpenScript script({{0, "a"}, {1000, "k"}});
+  struct Seen {
+    bool timed_out = false;
+    double timed_loop_ms = 0;
+    int tests_until_key = 0;
+    double wait_ms = 0;
+    std::string key;
+    bool survived_idle_tests = false;
+  } seen;
+  Program p{"open", ProgramKind::Screen, [&](Console& c) {
+              ConWaitKey(c);  // the first bytes
+              // A title-screen wait: 50 virtual ms of tests, then it goes on without a key.
+              double start = RealMs(), t0 = ConTimer(c);
+              while (!ConKeyWaiting(c) && ConTimer(c) - t0 < 0.05) {
+              }
+              seen.timed_out = !ConKeyWaiting(c);
+              seen.timed_loop_ms = RealMs() - start;
+              // A loop of tests until the key the writer sends a second after the start.
+              start = RealMs();
+              while (!ConKeyWaiting(c)) ++seen.tests_until_key;
+              seen.wait_ms = RealMs() - start;
+              seen.key = ConInkey(c);
+              // More than the end-of-script rule's tests while the writer is still there.
+              for (int i = 0; i < pc::HeadlessPresenter::kIdleTestsAtEnd + 100; ++i) ConInkey(c);
+              seen.survived_idle_tests = true;
+              script.Close();
+              for (;;) ConInkey(c);
+            }};
+  RunOptions options;
+  options.script_fd = script.read_end();
+  RunResult r = RunInProcess(p, "", options);
+  EXPECT_TRUE(seen.timed_out);
+  EXPECT_GE(seen.timed_loop_ms, 25);  // about a millisecond a test: not a spin
+  EXPECT_EQ(seen.key, "k");
+  EXPECT_GE(seen.tests_until_key, 20);
+  EXPECT_LE(seen.tests_until_key, 2 * seen.wait_ms + 10) << seen.wait_ms;
+  EXPECT_TRUE(seen.survived_idle_tests);
+  EXPECT_EQ(r.status, kStatusScriptEnded);
+}
+
+// The first look into a script that is still being written waits a while for its first bytes,
+// so that `yes | program` or `printf ... | program` gives the keys from the program's start on,
+// as a script file does; a writer that sends nothing holds the program up no longer than that.
+TEST(Headless, TheFirstLookIntoAnOpenScriptWaitsForItsFirstBytes) {
+  struct Case {
+    std::vector<OpenScript::Step> steps;
+    std::string seen;
+  } cases[] = {{{{200, "x"}}, "x"}, {{}, ""}};
+  for (const Case& k : cases) {
+    OpenScript script(k.steps);
+    std::string seen = "?";
+    double waited = 0;
+    Program p{"first", ProgramKind::Screen, [&](Console& c) {
+                const double start = RealMs(), t0 = ConTimer(c);
+                while (!ConKeyWaiting(c) && ConTimer(c) - t0 < 0.05) {
+                }
+                seen = ConInkey(c);
+                waited = RealMs() - start;
+              }};
+    RunOptions options;
+    options.script_fd = script.read_end();
+    EXPECT_EQ(RunInProcess(p, "", options).status, 0);
+    EXPECT_EQ(seen, k.seen);
+    if (k.seen.empty()) {
+      EXPECT_GE(waited, pc::HeadlessPresenter::kFirstBytesWaitMs * 0.9) << "a writer that sends nothing";
+    }
+    EXPECT_LT(waited, 3000);
+  }
+}
+
+// The look for a mouse event when the program resets the driver takes what the writer has sent
+// and ends soon after it went quiet.
+TEST(Headless, AMouseResetTakesWhatAnOpenScriptHasSent) {
+  Program probe{"probe", ProgramKind::Screen, [](Console& c) {
+                  ConRegSet(c, reg::kAX, 0);
+                  ConInterrupt(c, 0x33);
+                  ConPrint(c, ConRegGet(c, reg::kAX) ? "mouse" : "no mouse");
+                }};
+  struct Case {
+    std::vector<OpenScript::Step> steps;
+    const char* shown;
+  } cases[] = {
+      {{{0, "x{Mouse:1,1}"}}, "mouse"},
+      {{{0, "xy"}}, "no mouse"},
+      {{}, "no mouse"},
+  };
+  for (const Case& k : cases) {
+    OpenScript script(k.steps);
+    RunOptions options;
+    options.script_fd = script.read_end();
+    const double start = RealMs();
+    RunResult r = RunInProcess(probe, "", options);
+    EXPECT_LT(RealMs() - start, 3000) << k.shown;
+    EXPECT_EQ(LineOf(r.out, 1), k.shown);
+    EXPECT_EQ(r.status, 0);
   }
 }
 
