@@ -93,12 +93,26 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   // Every run, on a terminal, headless or printing lines, ends through the close below when a
   // signal asks it to end.
   pc::RunSignals signals;
+  // A screen program's recording: what the terminal is sent, or the frames a headless run
+  // would draw. It outlives the presenter, which writes to it until it is gone.
+  const bool on_terminal = io.try_terminal && !settings.keys;
+  std::optional<pc::Asciicast> recording;
+  std::unique_ptr<pc::ScreenRecording> headless_frames;
+  if (settings.record && program.kind == ProgramKind::Screen) {
+    recording.emplace();
+    const std::string term = on_terminal ? settings.term.value_or("") : std::string(pc::HeadlessRecordingTerm());
+    if (!recording->Open(*settings.record, term)) {
+      io.err << program.name << ": PC_RECORD=" << *settings.record << " cannot be written: " << recording->reason()
+             << "\n";
+      return kStatusBadStart;
+    }
+  }
   std::unique_ptr<pc::Presenter> presenter;
   if (program.kind == ProgramKind::Line) {
     presenter = std::make_unique<pc::LinePresenter>(io.out);
   } else {
-    if (io.try_terminal && !settings.keys) {
-      presenter = pc::MakeTerminalPresenter(settings);
+    if (on_terminal) {
+      presenter = pc::MakeTerminalPresenter(settings, recording ? &*recording : nullptr);
       if (!presenter) {
         io.err << program.name << ": " << NoTerminalText(settings) << "\n";
         return kStatusBadStart;
@@ -124,7 +138,12 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
       presenter = std::make_unique<pc::HeadlessPresenter>(std::move(events), io.out);
     }
   }
-  const bool is_virtual = dynamic_cast<pc::HeadlessPresenter*>(presenter.get()) != nullptr;
+  auto* headless = dynamic_cast<pc::HeadlessPresenter*>(presenter.get());
+  const bool is_virtual = headless != nullptr;
+  if (headless && recording) {
+    headless_frames = pc::MakeHeadlessRecording(settings, *recording);
+    headless->SetRecording(headless_frames.get());
+  }
   pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
   m.SetCommandTail(tail);
   m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
@@ -208,7 +227,17 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   // gets the end of its input and is waited for, and the user is told when that takes long.
   // A command that failed is reported.
   presenter->Finish(m, status);
-  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) io.dump = h->dump();
+  // A picture or a recording that could not be written whole is not lost in silence.
+  auto fault = [&](const std::string& why) {
+    io.err << program.name << ": " << why << "\n";
+    if (status == 0 || status == kStatusScriptEnded) status = kStatusError;
+  };
+  if (headless) {
+    io.dump = headless->dump();
+    if (!headless->finish_fault().empty()) fault(headless->finish_fault());
+  }
+  if (recording && !recording->Close())
+    fault("the recording could not be written to " + recording->path() + ": " + recording->reason());
   io.out.flush();
   m.printer().Close([&] {
     io.err << program.name << ": waiting for the printer command to end" << std::endl;

@@ -9,7 +9,9 @@
 #include <cerrno>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/screen_dump.h"
+#include "platform/screen_picture.h"
 #include "platform/signals.h"
 
 namespace pc {
@@ -22,6 +24,7 @@ HeadlessPresenter::HeadlessPresenter(std::vector<ScriptEvent> script, std::ostre
 HeadlessPresenter::HeadlessPresenter(int fd, std::ostream& out) : fd_(fd), out_(out) {}
 
 void HeadlessPresenter::Start(Machine& m) {
+  machine_ = &m;
   MouseSetting ms = m.settings().mouse;
   bool any = false;
   for (const ScriptEvent& e : ahead_) any = any || IsMouseEvent(e);
@@ -142,7 +145,22 @@ void HeadlessPresenter::Feed(Machine& m) {
   }
 }
 
+void HeadlessPresenter::Frame(Machine& m, double seconds) {
+  if (!recording_) return;
+  last_frame_ = seconds;
+  recording_->Draw(m, seconds);
+}
+
+void HeadlessPresenter::Beep() {
+  if (recording_ && machine_) recording_->Beep(machine_->ElapsedSoFar());
+}
+
 void HeadlessPresenter::Service(Machine& m, Moment moment) {
+  // A recording takes the screen where the terminal presenter draws it.
+  if (recording_ && moment != Moment::Poll) {
+    const double now = m.ElapsedSoFar();
+    if (moment != Moment::Printed || now - last_frame_ >= kPrintFrameSeconds) Frame(m, now);
+  }
   switch (moment) {
     case Moment::KeyTest:
       Feed(m);
@@ -229,8 +247,12 @@ void WriteScreenFile(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 void HeadlessPresenter::Finish(Machine& m, int) {
+  Frame(m, m.ElapsedSoFar());
   dump_ = ScreenDump(m);
-  if (const auto& file = m.settings().screen) {
+  if (const auto& file = m.settings().screen; file && IsPictureFileName(*file)) {
+    if (std::string why = WriteOutputFile(*file, ScreenSvg(ScreenLookOf(m))); !why.empty())
+      finish_fault_ = "the screen picture could not be written to " + *file + ": " + why;
+  } else if (file) {
     WriteScreenFile(*file, dump_);
   } else {
     out_ << ScreenLines(m);

@@ -7,6 +7,7 @@
 
 #include "platform/keyscript.h"
 #include "platform/presenter.h"
+#include "platform/screen_recording.h"
 
 namespace pc {
 
@@ -20,16 +21,23 @@ class HeadlessPresenter : public Presenter {
   // throws KeyScriptError at an unknown name. Other scripts are checked as they are read.
   static void CheckScriptFile(int fd);
 
+  // Hands the screens a terminal would have been drawn to a recording, at the moments the
+  // terminal presenter draws (set before the machine is given the presenter).
+  void SetRecording(ScreenRecording* recording) { recording_ = recording; }
+
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
   QuietPolls Quiet(Machine& m) override;
-  // The screen is shown at the end only: printed moments need nothing.
-  bool WantsPrintedMoments() const override { return false; }
+  // The screen is shown at the end only: printed moments need nothing, but for a recording.
+  bool WantsPrintedMoments() const override { return recording_ != nullptr; }
   void MouseReset(Machine& m) override;
+  void Beep() override;
   void Finish(Machine& m, int status) override;
 
   // The dump of the last screen, kept for in-process runs.
   const std::string& dump() const { return dump_; }
+  // Why the screen file could not be written at the end ("" when it was, or none was asked for).
+  const std::string& finish_fault() const { return finish_fault_; }
   // Waits for the next event of a script that is still being read.
   bool ScriptUsedUp() { return Peek() == nullptr; }
 
@@ -39,9 +47,13 @@ class HeadlessPresenter : public Presenter {
   // How far a script being read is looked into for a mouse event when the program resets the
   // mouse driver (PC_MOUSE unset): a mouse is present when one comes this early.
   static constexpr size_t kMouseLookAhead = 64 * 1024;
+  // How often a recording takes the screen while the program only prints, as a terminal is drawn.
+  static constexpr double kPrintFrameSeconds = 0.015;
 
  private:
   void Feed(Machine& m);
+  // The screen to the recording, at the virtual time given.
+  void Frame(Machine& m, double seconds);
   // The next event, read from the script as far as needed; null at its end.
   const ScriptEvent* Peek();
   // One read of the script's descriptor; false at its end.
@@ -59,6 +71,10 @@ class HeadlessPresenter : public Presenter {
   int idle_tests_ = 0;
   int unseen_press_tests_ = 0;
   std::string dump_;
+  std::string finish_fault_;
+  ScreenRecording* recording_ = nullptr;
+  Machine* machine_ = nullptr;  // the machine started on, for the time of a beep
+  double last_frame_ = -1;
 };
 
 }  // namespace pc

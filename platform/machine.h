@@ -49,6 +49,9 @@ class Machine {
     SettlePolls();
     return *clock_;
   }
+  // The clock's elapsed seconds with the time of the quiet polls counted in, read without
+  // settling them: a reading that changes nothing of the run.
+  double ElapsedSoFar() { return clock_->Elapsed() + double(gate_.owed) * quiet_step_; }
   MouseState& mouse() { return mouse_; }
 
   // The presenter is owned by whoever runs the program; without one the machine has no input.
