@@ -59,7 +59,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 bool Asciicast::Open(const std::string& path, std::string_view term) {
   held_.clear();
   partial_.clear();
-  last_ = 0;
+  last_ = partial_seconds_ = 0;
   if (!file_.Open(path)) return false;
   held_ = "{\"version\": 2, \"width\": " + std::to_string(kCols) + ", \"height\": " + std::to_string(kRows) +
           ", \"env\": {\"TERM\": ";
@@ -74,6 +74,7 @@ void Asciicast::Output(double seconds, std::string_view bytes) {
   text += bytes;
   const size_t tail = IncompleteTail(text);
   partial_ = text.substr(text.size() - tail);
+  partial_seconds_ = seconds;
   text.resize(text.size() - tail);
   if (!text.empty()) Event(seconds, text);
 }
@@ -94,7 +95,7 @@ void Asciicast::Event(double seconds, std::string_view text) {
 
 bool Asciicast::Close() {
   if (!file_.is_open()) return file_.reason().empty();
-  if (!partial_.empty()) Event(last_, std::exchange(partial_, {}));
+  if (!partial_.empty()) Event(partial_seconds_, std::exchange(partial_, {}));
   file_.Write(held_);
   held_.clear();
   return file_.Close();

@@ -32,6 +32,7 @@ class Asciicast {
   OutputFile file_;
   std::string held_;     // lines not yet written
   std::string partial_;  // the start of a UTF-8 character the last output ended inside
+  double partial_seconds_ = 0;
   double last_ = 0;
 };
 
