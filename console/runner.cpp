@@ -36,6 +36,7 @@ struct RunIo {
   int script_fd = -1;                  // or the descriptor it is read from as the keys are taken
   bool try_terminal = false;
   std::string dump;
+  std::function<void(pc::Machine&)> machine_setup = nullptr;
 };
 
 // Writes the report of an unhandled run-time error on the screen.
@@ -146,6 +147,7 @@ int Run(const Program& program, const pc::Settings& settings, const std::vector<
   }
   pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
   m.SetCommandTail(tail);
+  if (io.machine_setup) io.machine_setup(m);
   m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
   m.SetPresenter(presenter.get());
   presenter->Start(m);
@@ -339,7 +341,7 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
     result.err = program.name + ": " + e.what() + "\n";
     return result;
   }
-  RunIo io{out, err, script, -1, false, {}};
+  RunIo io{out, err, script, -1, false, {}, options.machine_setup};
   result.status = Run(program, settings, options.args, io);
   result.out = out.str();
   result.err = err.str();

@@ -48,6 +48,8 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // settings, as the environment would hold them
   std::vector<std::string> args;
   std::optional<std::string> working_dir = std::nullopt;  // the host working directory; the process's when unset
+  // Called on the fresh machine before the program starts (a test sets its disk or DOS version).
+  std::function<void(pc::Machine&)> machine_setup = nullptr;
 };
 struct RunResult {
   int status = 0;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,8 @@ class Machine {
   uint16_t DtaOffset() const { return dta_off_; }
   // The version INT 21h function 30h reports: 5.00, unless a test machine is set to another.
   void SetDosVersion(int major, int minor) { dos_version_ = uint16_t((minor & 0xFF) << 8 | (major & 0xFF)); }
+  // The disk INT 21h function 36h reports: the host's, unless a test machine is set to another.
+  void SetDiskSpace(std::optional<DiskSpace> disk) { disk_ = disk; }
   // LPT1 (INT 17h).
   Printer& printer() { return *printer_; }
   // The resident PRINT spooler (INT 2Fh AH=01h), made at its first call from the settings;
@@ -203,6 +206,7 @@ class Machine {
   std::function<void(const std::string&)> diagnostics_;
   uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
   uint16_t dos_version_ = 0x0005;  // AL major, AH minor
+  std::optional<DiskSpace> disk_;
 };
 
 }  // namespace pc
