@@ -50,7 +50,10 @@ std::string NumberCap::With(int a, int b) const {
   return s + after;
 }
 
-CellEncoder::CellEncoder(TermCaps caps) : caps_(std::move(caps)) {}
+CellEncoder::CellEncoder(TermCaps caps) : caps_(std::move(caps)) {
+  for (int mono = 0; mono < 2; ++mono)
+    for (int attr = 0; attr < 256; ++attr) pens_[size_t(mono)][size_t(attr)] = LookFor(uint8_t(attr), mono != 0);
+}
 
 void CellEncoder::Resize(int rows, int cols) {
   term_rows_ = std::max(rows, 0);
@@ -97,7 +100,7 @@ CellEncoder::Pen CellEncoder::ColoursFor(uint8_t attr, bool mono) {
 
 // Without colours the look is by brightness alone: reverse video where the background is
 // lighter than the foreground, bold for a bright foreground (fg 15), reverse as bg 7.
-CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
+CellEncoder::Pen CellEncoder::LookFor(uint8_t attr, bool mono) const {
   Pen p = ColoursFor(attr, mono);
   if (caps_.colors == 0) {
     Pen look;
