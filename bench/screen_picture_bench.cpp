@@ -91,8 +91,9 @@ void BM_RecordingCostHeadless(benchmark::State& state, Program (*program)(), con
   state.counters["recorded/plain"] = recorded_s / plain_s;
   state.counters["cast_bytes"] = double(bytes);
 }
-// The bounce for two seconds (some 2,000 frames), the name, the closing pause.
-BENCHMARK_CAPTURE(BM_RecordingCostHeadless, greet, GreetProgram, "{Wait:2000}x{Wait:500}Ann{Enter}")
+// The bounce for a second (some 1,000 frames), the name, the closing pause: the run that
+// BM_RecordingCostTerminal makes on a terminal.
+BENCHMARK_CAPTURE(BM_RecordingCostHeadless, greet, GreetProgram, "{Wait:1000}x{Wait:300}Ann{Enter}")
     ->Unit(benchmark::kMillisecond);
 // The title, the frames, the shadows, the zoom demonstration, the payment form and its
 // calculator.
@@ -102,7 +103,7 @@ BENCHMARK_CAPTURE(BM_RecordingCostHeadless, windemo, WindemoProgram,
 
 // greet on a pseudo-terminal, as in a terminal: the bounce for a second, a key, the name, the
 // closing pause. The CPU time the process used (user and system), with PC_RECORD or without.
-double GreetOnATerminal(const std::string& record) {
+double GreetOnATerminal(const std::string& record, double& wall) {
   char self[4096];
   const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
   if (len <= 0) return -1;
@@ -140,6 +141,7 @@ double GreetOnATerminal(const std::string& record) {
   int status = 0;
   rusage ru {};
   wait4(pid, &status, 0, &ru);
+  wall = Seconds(start);
   close(master);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
@@ -147,21 +149,24 @@ double GreetOnATerminal(const std::string& record) {
 
 void BM_RecordingCostTerminal(benchmark::State& state) {
   const std::string file = (std::filesystem::temp_directory_path() / ("recording-bench-" + std::to_string(getpid()) + ".cast")).string();
-  double plain_s = 0, recorded_s = 0;
+  double plain_s = 0, recorded_s = 0, wall_s = 0;
   for (auto _ : state) {
-    const double plain = GreetOnATerminal(""), recorded = GreetOnATerminal(file);
+    double wall = 0, recorded_wall = 0;
+    const double plain = GreetOnATerminal("", wall), recorded = GreetOnATerminal(file, recorded_wall);
     if (plain < 0 || recorded < 0) {
       state.SkipWithError("greet did not run to its end on the pseudo-terminal");
       break;
     }
     plain_s += plain;
     recorded_s += recorded;
+    wall_s += recorded_wall;
   }
   std::filesystem::remove(file);
   const double n = double(state.iterations());
   state.counters["plain_cpu_ms"] = plain_s / n * 1e3;
   state.counters["recorded_cpu_ms"] = recorded_s / n * 1e3;
   state.counters["recorded/plain"] = recorded_s / plain_s;
+  state.counters["recorded_wall_s"] = wall_s / n;
 }
 BENCHMARK(BM_RecordingCostTerminal)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,6 +1,7 @@
 // asciicast recordings: the header, the event lines, JSON strings, output gathered into writes.
 #include "platform/asciicast.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -82,9 +83,11 @@ void Asciicast::Output(double seconds, std::string_view bytes) {
 void Asciicast::Event(double seconds, std::string_view text) {
   if (std::isnan(seconds) || seconds < last_) seconds = last_;
   last_ = seconds;
-  char time[32];
-  std::snprintf(time, sizeof time, "[%.6f, \"o\", ", seconds);
-  held_ += time;
+  // Microseconds, with a point whatever the locale.
+  char time[40];
+  held_ += '[';
+  held_.append(time, size_t(std::to_chars(time, time + sizeof time, seconds, std::chars_format::fixed, 6).ptr - time));
+  held_ += ", \"o\", ";
   AppendJsonString(held_, text);
   held_ += "]\n";
   if (held_.size() >= kHeldBytes) {

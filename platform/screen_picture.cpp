@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -26,15 +26,13 @@ constexpr const char* kBlinkCycle = "0.533s";
 
 void AppendInt(std::string& out, int n) {
   char buf[12];
-  std::snprintf(buf, sizeof buf, "%d", n);
-  out += buf;
+  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
-// A coordinate with at most two decimals, without trailing zeros.
+// A coordinate with at most two decimals, without trailing zeros (a point whatever the locale).
 void AppendCoordinate(std::string& out, double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s = buf;
+  std::string s(buf, size_t(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf));
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   out += s;

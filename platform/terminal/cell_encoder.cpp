@@ -2,6 +2,7 @@
 #include "platform/terminal/cell_encoder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -15,10 +16,10 @@ namespace {
 // DOS colours are blue-green-red from bit 0, ANSI colours red-green-blue.
 constexpr uint8_t kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Numbers are written for every way a run of cells could be drawn, to compare their lengths.
 void AppendNumber(std::string& out, int n) {
   char buf[12];
-  std::snprintf(buf, sizeof buf, "%d", n);
-  out += buf;
+  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 void AppendParam(std::string& sgr, int n) {
