@@ -46,15 +46,18 @@ std::string Colour(uint8_t dos) {
   return s;
 }
 
-void AppendRect(std::string& out, int x, int y, int width, int height) {
-  out += "<rect x=\"";
-  AppendInt(out, x);
+// A rectangle, with the attributes given before its place and size.
+void AppendRect(std::string& out, double x, double y, double width, double height, std::string_view attributes = {}) {
+  out += "<rect";
+  out += attributes;
+  out += " x=\"";
+  AppendCoordinate(out, x);
   out += "\" y=\"";
-  AppendInt(out, y);
+  AppendCoordinate(out, y);
   out += "\" width=\"";
-  AppendInt(out, width);
+  AppendCoordinate(out, width);
   out += "\" height=\"";
-  AppendInt(out, height);
+  AppendCoordinate(out, height);
   out += "\"/>";
 }
 
@@ -191,18 +194,11 @@ void Cursor(const ScreenLook& look, const std::vector<Cell>& cells, std::string&
   if (start <= stop) bars.emplace_back(start, stop);
   else bars = {{0, stop}, {start, lines - 1}};
   const double line = double(kPictureCellHeight) / lines;
+  const std::string attributes = " class=\"cursor\" fill=\"" + Colour(cells[size_t(row * kCols + col)].colours.fg) + "\"";
   for (auto [from, to] : bars) {
-    out += "<rect class=\"cursor\" fill=\"";
-    out += Colour(cells[size_t(row * kCols + col)].colours.fg);
-    out += "\" x=\"";
-    AppendInt(out, col * kPictureCellWidth);
-    out += "\" y=\"";
-    AppendCoordinate(out, row * kPictureCellHeight + from * line);
-    out += "\" width=\"";
-    AppendInt(out, kPictureCellWidth);
-    out += "\" height=\"";
-    AppendCoordinate(out, (to - from + 1) * line);
-    out += "\"/>\n";
+    AppendRect(out, col * kPictureCellWidth, row * kPictureCellHeight + from * line, kPictureCellWidth,
+               (to - from + 1) * line, attributes);
+    out += '\n';
   }
 }
 
@@ -233,15 +229,12 @@ std::string ScreenSvg(const ScreenLook& look) {
   Texts(cells, g);
   Underlines(cells, g);
 
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  AppendInt(out, kWidth);
-  out += "\" height=\"";
-  AppendInt(out, kHeight);
-  out += "\" viewBox=\"0 0 ";
-  AppendInt(out, kWidth);
-  out += ' ';
-  AppendInt(out, kHeight);
-  out += "\" font-family=\"monospace\" font-size=\"";
+  // 80 x 25 cells of 10 x 20; the blanks inside a text kept as they stand.
+  static_assert(kWidth == 800 && kHeight == 500);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"500\" viewBox=\"0 0 800 500\" "
+      "font-family=\"monospace\" font-size=\"";
   out += kFontSize;
   out += "\" xml:space=\"preserve\" style=\"white-space:pre\">\n";
   out += "<rect class=\"screen\" width=\"100%\" height=\"100%\" fill=\"" + Colour(uint8_t(base)) + "\"/>\n";

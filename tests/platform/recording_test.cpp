@@ -29,6 +29,7 @@
 #include "platform/tmux_session.h"
 #include "support/asciicast_reader.h"
 #include "support/terminal_model.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 #include "windemo/windemo.h"
 
@@ -38,14 +39,6 @@ std::string Read(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
-
-struct Folder {
-  std::string path;
-  explicit Folder(const std::string& name) : path(testing::TempDir() + name + "-" + std::to_string(getpid())) {
-    std::filesystem::create_directories(path);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
 
 // The screens a headless run hands its recording, each once, with their virtual times.
 struct Drawn : pc::ScreenRecording {
@@ -122,11 +115,11 @@ TEST(Recording, AHeadlessRunReplaysFrameByFrameAndEndsOnTheDump) {
       // The title, the bar, the zoom demonstration's growing windows, a key back, the bar again.
       {"windemo", WindemoProgram(), WindemoMain, "x{Wait:100}dz {Left}"},
   };
-  Folder dir("recording-headless");
+  DosTree dir;
   const pc::term::TermCaps caps = pc::term::RecordingCaps(pc::Settings{});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    const std::string file = dir.path + "/" + k.name + ".cast";
+    const std::string file = dir.root() + "/" + k.name + ".cast";
     RunResult r = RunInProcess(k.program, k.script, {.env = {{"PC_RECORD", file}}, .args = {}});
     ASSERT_EQ(r.status, kStatusScriptEnded) << r.err;
     cast::Recording rec;
@@ -157,8 +150,8 @@ TEST(Recording, AHeadlessRunReplaysFrameByFrameAndEndsOnTheDump) {
 
 // Every event's time is at or after the one before, from 0 up to the run's virtual length.
 TEST(Recording, TimesNeverGoBackwards) {
-  Folder dir("recording-times");
-  const std::string file = dir.path + "/greet.cast";
+  DosTree dir;
+  const std::string file = dir.root() + "/greet.cast";
   RunResult r = RunInProcess(GreetProgram(), "{Wait:2000}x{Wait:500}Ann{Enter}", {.env = {{"PC_RECORD", file}}, .args = {}});
   ASSERT_EQ(r.status, 0) << r.err;
   cast::Recording rec;
@@ -176,8 +169,8 @@ TEST(Recording, TimesNeverGoBackwards) {
 // modes at the start, each screen, and the modes switched off at the end.
 TEST(Recording, ARunInATerminalRecordsWhatTheTerminalIsSent) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  Folder dir("recording-tmux");
-  const std::string file = dir.path + "/greet.cast";
+  DosTree dir;
+  const std::string file = dir.root() + "/greet.cast";
   tmuxtest::Session s("env -u PC_KEYS -u PC_SCREEN PC_RECORD=" + tmuxtest::Quote(file) + " " +
                       std::string(SUITE_BINARY_DIR) + "/greet/greet");
   ASSERT_TRUE(s.ok());
@@ -221,8 +214,8 @@ TEST(Recording, ARunInATerminalRecordsWhatTheTerminalIsSent) {
 // Output is cut into events as it comes; a character whose bytes are split over two outputs is
 // written whole with the second; the strings are JSON with every control code escaped.
 TEST(Recording, EventsAreJsonStringsOfWholeCharacters) {
-  Folder dir("recording-json");
-  const std::string file = dir.path + "/unit.cast";
+  DosTree dir;
+  const std::string file = dir.root() + "/unit.cast";
   pc::Asciicast a;
   ASSERT_TRUE(a.Open(file, "xterm\"256"));
   struct Step {
@@ -253,8 +246,8 @@ TEST(Recording, EventsAreJsonStringsOfWholeCharacters) {
 // A recording that cannot be written whole is reported with the file and the reason, and a run
 // that would have ended with status 0 or 3 ends with 1; the program runs as without it.
 TEST(Recording, ARecordingThatCannotBeWrittenIsReported) {
-  Folder dir("recording-full");
-  const std::string file = dir.path + "/full.cast";
+  DosTree dir;
+  const std::string file = dir.root() + "/full.cast";
   std::filesystem::create_symlink("/dev/full", file);
   for (const std::string script : {"{Wait:300}xAnn", "{Wait:300}xAnn{Enter}"}) {
     RunResult r = RunInProcess(GreetProgram(), script, {.env = {{"PC_RECORD", file}}, .args = {}});

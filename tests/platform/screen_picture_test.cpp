@@ -16,6 +16,7 @@
 #include "console/screen.h"
 #include "platform/screen_picture.h"
 #include "support/screen_picture_reader.h"
+#include "support/dos_tree.h"
 #include "support/test_support.h"
 
 namespace {
@@ -24,15 +25,6 @@ std::string Read(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
-
-// A folder of the test's own, removed at its end.
-struct Folder {
-  std::string path;
-  explicit Folder(const std::string& name) : path(testing::TempDir() + name + "-" + std::to_string(getpid())) {
-    std::filesystem::create_directories(path);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
 
 // A program that fills video memory cell by cell (cell i gets cell(i): character, attribute)
 // and leaves the cursor as given.
@@ -95,10 +87,10 @@ std::vector<Screen> Table() {
 }
 
 TEST(ScreenPicture, ATableOfScreensReadsBackToTheDumpsCells) {
-  Folder dir("picture-table");
+  DosTree dir;
   for (const Screen& s : Table()) {
     SCOPED_TRACE(s.name);
-    const std::string file = dir.path + "/screen.svg";
+    const std::string file = dir.root() + "/screen.svg";
     RunResult r = RunFilled(s, file);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string svg = Read(file);
@@ -112,7 +104,7 @@ TEST(ScreenPicture, ATableOfScreensReadsBackToTheDumpsCells) {
 // The cursor's bars cover the scan lines of its shape, in the colour of its cell's character:
 // 8 lines a cell in the colour modes, 14 in mode 7; a start below the stop is split in two.
 TEST(ScreenPicture, TheCursorCoversTheScanLinesOfItsShape) {
-  Folder dir("picture-cursor");
+  DosTree dir;
   struct Case {
     int start, stop;
     bool mono;
@@ -125,7 +117,7 @@ TEST(ScreenPicture, TheCursorCoversTheScanLinesOfItsShape) {
     SCOPED_TRACE(std::to_string(k.start) + "-" + std::to_string(k.stop) + (k.mono ? " mono" : ""));
     Screen s{"cursor", k.mono, [](int) { return std::pair<uint8_t, uint8_t>('c', 0x0E); }, 7, 9, true, k.start,
              k.stop};
-    const std::string file = dir.path + "/cursor.svg";
+    const std::string file = dir.root() + "/cursor.svg";
     ASSERT_EQ(RunFilled(s, file).status, 0);
     picture::Screen back;
     std::string error;
@@ -145,7 +137,7 @@ TEST(ScreenPicture, TheCursorCoversTheScanLinesOfItsShape) {
 // A window on a full screen is a rectangle over the one behind the screen, and each of its
 // lines one text element: a few kilobytes, not one element a cell.
 TEST(ScreenPicture, RunsOfAColourAreOneElement) {
-  Folder dir("picture-runs");
+  DosTree dir;
   Screen s{"window", false, [](int i) {
              const int r = i / pc::kCols, c = i % pc::kCols;
              const bool inside = r >= 5 && r < 15 && c >= 20 && c < 60;
@@ -154,7 +146,7 @@ TEST(ScreenPicture, RunsOfAColourAreOneElement) {
              const char ch = inside && at >= 0 && at < 29 ? text[at] : ' ';
              return std::pair<uint8_t, uint8_t>(uint8_t(ch), inside ? 0x70 : 0x1F);
            }};
-  const std::string file = dir.path + "/window.svg";
+  const std::string file = dir.root() + "/window.svg";
   ASSERT_EQ(RunFilled(s, file).status, 0);
   picture::Screen back;
   std::string error;
@@ -166,7 +158,7 @@ TEST(ScreenPicture, RunsOfAColourAreOneElement) {
 // Only a name ending in .svg (in any case) gets the picture; any other keeps the text dump,
 // byte for byte.
 TEST(ScreenPicture, OnlyANameEndingInSvgGetsThePicture) {
-  Folder dir("picture-names");
+  DosTree dir;
   const Screen s = Table()[0];
   struct Case {
     const char* name;
@@ -174,7 +166,7 @@ TEST(ScreenPicture, OnlyANameEndingInSvgGetsThePicture) {
   } cases[] = {{"a.svg", true}, {"B.SVG", true}, {"c.Svg", true}, {"d.txt", false}, {"e.svg.txt", false},
                {"svg", false},  {"f.svgz", false}, {".svg", true}};
   for (const Case& k : cases) {
-    const std::string file = dir.path + "/" + k.name;
+    const std::string file = dir.root() + "/" + k.name;
     RunResult r = RunFilled(s, file);
     ASSERT_EQ(r.status, 0) << k.name;
     const std::string written = Read(file);
@@ -186,8 +178,8 @@ TEST(ScreenPicture, OnlyANameEndingInSvgGetsThePicture) {
 // A picture that cannot be written whole is reported on stderr with the file and the reason;
 // a run that would have ended with status 0 or 3 then ends with 1, any other keeps its own.
 TEST(ScreenPicture, APictureThatCannotBeWrittenIsReported) {
-  Folder dir("picture-full");
-  const std::string file = dir.path + "/full.svg";
+  DosTree dir;
+  const std::string file = dir.root() + "/full.svg";
   std::filesystem::create_symlink("/dev/full", file);
   struct Case {
     const char* what;
