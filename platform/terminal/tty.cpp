@@ -141,7 +141,7 @@ void Tty::GiveBack(std::string_view after) {
   if (s_->taken) {
     WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
-    Tap(s_->undo[s_->undo_index.load()] + s_->leave + std::string(after));
+    if (tap_) Tap(s_->undo[s_->undo_index.load()] + s_->leave + std::string(after));
     ::tcsetattr(s_->in, TCSADRAIN, &s_->saved);
     s_->taken = 0;
     ReleaseStderr(s_.get());
