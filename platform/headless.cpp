@@ -128,11 +128,13 @@ void HeadlessPresenter::Feed(Machine& m) {
         break;
       case ScriptEvent::Kind::Key:
         if (!m.KeyBuffer().empty()) return;
+        Typed(m);
         m.PushKey(e.key);
         ahead_.pop_front();
         return;
       case ScriptEvent::Kind::Buttons:
         if (m.mouse().release_on_read) return;  // the last press has not been seen yet
+        Typed(m);
         m.mouse().buttons |= e.buttons;
         m.mouse().release_on_read = e.buttons;
         ahead_.pop_front();
@@ -149,6 +151,12 @@ void HeadlessPresenter::Frame(Machine& m, double seconds) {
   if (!recording_) return;
   last_frame_ = seconds;
   recording_->Draw(m, seconds);
+}
+
+// A key or a click handed over while the program only polls (a key trap is set) reaches it
+// without a keyboard test: the recording takes the screen it was typed at.
+void HeadlessPresenter::Typed(Machine& m) {
+  if (recording_) Frame(m, m.ElapsedSoFar());
 }
 
 void HeadlessPresenter::Beep() {

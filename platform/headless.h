@@ -52,8 +52,9 @@ class HeadlessPresenter : public Presenter {
 
  private:
   void Feed(Machine& m);
-  // The screen to the recording, at the virtual time given.
+  // The screen to the recording, at the virtual time given; at the time a key is typed.
   void Frame(Machine& m, double seconds);
+  void Typed(Machine& m);
   // The next event, read from the script as far as needed; null at its end.
   const ScriptEvent* Peek();
   // One read of the script's descriptor; false at its end.

@@ -19,6 +19,7 @@
 #include "console/runner.h"
 #include "console/screen.h"
 #include "greet/greet.h"
+#include "lextrap/lextrap.h"
 #include "platform/asciicast.h"
 #include "platform/codepage.h"
 #include "platform/headless.h"
@@ -51,11 +52,15 @@ struct Drawn : pc::ScreenRecording {
   void Beep(double) override {}
 };
 
-// The run of main on the script as the runner makes it, its screens taken as they are drawn.
+// The run of main on the script as the runner makes it, its screens taken as they are drawn;
+// drive C: and the working directory are drive when it is given.
 std::vector<std::pair<double, pc::term::Frame>> DrawnFrames(const std::function<void(Console&)>& main,
-                                                             const std::string& script) {
+                                                             const std::string& script,
+                                                             const std::string& drive = {}) {
   std::ostringstream out;
-  pc::Machine m(pc::Settings{}, pc::MakeVirtualClock());
+  pc::Settings settings;
+  if (!drive.empty()) settings.drive_c = settings.working_dir = drive;
+  pc::Machine m(settings, pc::MakeVirtualClock());
   pc::HeadlessPresenter p(pc::ParseKeyScript(script), out);
   Drawn drawn;
   p.SetRecording(&drawn);
@@ -76,6 +81,19 @@ std::vector<std::pair<double, pc::term::Frame>> DrawnFrames(const std::function<
   p.Finish(m, 0);
   m.SetPresenter(nullptr);
   return drawn.frames;
+}
+
+// Whether two frames look the same on a terminal: the cells as shown (a blank shows only its
+// background), the cursor where it is visible. A frame that only moves a hidden cursor, or
+// changes what is not seen, sends the terminal nothing.
+bool LookTheSame(const pc::term::Frame& a, const pc::term::Frame& b, const pc::term::TermCaps& caps) {
+  for (size_t i = 0; i < a.cells.size(); i += 2)
+    if (!termmodel::SameLook(termmodel::Expected(a.cells[i], a.cells[i + 1], caps, a.mono),
+                             termmodel::Expected(b.cells[i], b.cells[i + 1], caps, b.mono)))
+      return false;
+  if (a.cursor_visible != b.cursor_visible) return false;
+  return !a.cursor_visible ||
+         (a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col && a.cursor_block == b.cursor_block);
 }
 
 // The frame a screen dump holds (its text back in code page 437).
@@ -110,17 +128,23 @@ TEST(Recording, AHeadlessRunReplaysFrameByFrameAndEndsOnTheDump) {
     Program program;
     std::function<void(Console&)> main;
     std::string script;
+    size_t frames;  // at least
   } cases[] = {
-      {"greet", GreetProgram(), GreetMain, "{Wait:300}xAnn"},
+      {"greet", GreetProgram(), GreetMain, "{Wait:300}xAnn", 300},
       // The title, the bar, the zoom demonstration's growing windows, a key back, the bar again.
-      {"windemo", WindemoProgram(), WindemoMain, "x{Wait:100}dz {Left}"},
+      {"windemo", WindemoProgram(), WindemoMain, "x{Wait:100}dz {Left}", 20},
+      // A program with a key trap set takes its keys between statements, never testing the
+      // keyboard: a screen for each key typed.
+      {"lextrap", LextrapProgram(), LextrapMain, "SAMPLE\nI\nS\n", 10},
   };
-  DosTree dir;
+  DosTree dir, drive;
+  drive.File("SAMPLE.BAS", "10 PRINT LOCAL\r\n20 OUTPUT$ = \"done\"\r\n");
   const pc::term::TermCaps caps = pc::term::RecordingCaps(pc::Settings{});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::string file = dir.root() + "/" + k.name + ".cast";
-    RunResult r = RunInProcess(k.program, k.script, {.env = {{"PC_RECORD", file}}, .args = {}});
+    RunResult r = RunInProcess(k.program, k.script,
+                               {.env = {{"PC_RECORD", file}, {"PC_DRIVE_C", drive.root()}}, .args = {}, .working_dir = drive.root()});
     ASSERT_EQ(r.status, kStatusScriptEnded) << r.err;
     cast::Recording rec;
     std::string error;
@@ -130,8 +154,10 @@ TEST(Recording, AHeadlessRunReplaysFrameByFrameAndEndsOnTheDump) {
     EXPECT_EQ(rec.height, 25);
     EXPECT_EQ(rec.term, "xterm-256color");
 
-    const auto drawn = DrawnFrames(k.main, k.script);
-    ASSERT_GT(drawn.size(), 5u);
+    std::vector<std::pair<double, pc::term::Frame>> drawn;
+    for (const auto& f : DrawnFrames(k.main, k.script, drive.root()))
+      if (drawn.empty() || !LookTheSame(drawn.back().second, f.second, caps)) drawn.push_back(f);
+    ASSERT_GE(drawn.size(), k.frames);
     termmodel::Terminal t(pc::kRows, pc::kCols, caps.bce);
     size_t frame = 0;
     for (const cast::Event& e : rec.events) {
