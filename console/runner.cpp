@@ -36,6 +36,7 @@ struct RunIo {
   int script_fd = -1;                  // or the descriptor it is read from as the keys are taken
   bool try_terminal = false;
   std::string dump;
+  std::function<void(pc::Machine&)> machine_setup = nullptr;
 };
 
 // Writes the report of an unhandled run-time error on the screen.
@@ -92,12 +93,26 @@ int Run(const Program& program, const pc::Settings& settings, const CommandLine&
   // Every run, on a terminal, headless or printing lines, ends through the close below when a
   // signal asks it to end.
   pc::RunSignals signals;
+  // A screen program's recording: what the terminal is sent, or the frames a headless run
+  // would draw. It outlives the presenter, which writes to it until it is gone.
+  const bool on_terminal = io.try_terminal && !settings.keys;
+  std::optional<pc::Asciicast> recording;
+  std::unique_ptr<pc::ScreenRecording> headless_frames;
+  if (settings.record && program.kind == ProgramKind::Screen) {
+    recording.emplace();
+    const std::string term = on_terminal ? settings.term.value_or("") : std::string(pc::HeadlessRecordingTerm());
+    if (!recording->Open(*settings.record, term)) {
+      io.err << program.name << ": PC_RECORD=" << *settings.record << " cannot be written: " << recording->reason()
+             << "\n";
+      return kStatusBadStart;
+    }
+  }
   std::unique_ptr<pc::Presenter> presenter;
   if (program.kind == ProgramKind::Line) {
     presenter = std::make_unique<pc::LinePresenter>(io.out);
   } else {
-    if (io.try_terminal && !settings.keys) {
-      presenter = pc::MakeTerminalPresenter(settings);
+    if (on_terminal) {
+      presenter = pc::MakeTerminalPresenter(settings, recording ? &*recording : nullptr);
       if (!presenter) {
         io.err << program.name << ": " << NoTerminalText(settings) << "\n";
         return kStatusBadStart;
@@ -123,9 +138,15 @@ int Run(const Program& program, const pc::Settings& settings, const CommandLine&
       presenter = std::make_unique<pc::HeadlessPresenter>(std::move(events), io.out);
     }
   }
-  const bool is_virtual = dynamic_cast<pc::HeadlessPresenter*>(presenter.get()) != nullptr;
+  auto* headless = dynamic_cast<pc::HeadlessPresenter*>(presenter.get());
+  const bool is_virtual = headless != nullptr;
+  if (headless && recording) {
+    headless_frames = pc::MakeHeadlessRecording(settings, *recording);
+    headless->SetRecording(headless_frames.get());
+  }
   pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
   m.SetCommandTail(tail);
+  if (io.machine_setup) io.machine_setup(m);
   m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
   m.SetPresenter(presenter.get());
   presenter->Start(m);
@@ -208,14 +229,18 @@ int Run(const Program& program, const pc::Settings& settings, const CommandLine&
   // gets the end of its input and is waited for, and the user is told when that takes long.
   // A command that failed is reported.
   presenter->Finish(m, status);
-  if (auto* h = dynamic_cast<pc::HeadlessPresenter*>(presenter.get())) {
-    io.dump = h->dump();
-    // A dump the user asked for and did not get is a failed run, whatever the script did.
-    if (const std::string& why = h->dump_failure(); !why.empty()) {
-      io.err << program.name << ": " << why << "\n";
-      if (status == 0 || status == kStatusScriptEnded) status = kStatusError;
-    }
+  // A dump, a picture or a recording the user asked for and did not get whole is a failed run,
+  // whatever the script did.
+  auto fault = [&](const std::string& why) {
+    io.err << program.name << ": " << why << "\n";
+    if (status == 0 || status == kStatusScriptEnded) status = kStatusError;
+  };
+  if (headless) {
+    io.dump = headless->dump();
+    if (!headless->dump_failure().empty()) fault(headless->dump_failure());
   }
+  if (recording && !recording->Close())
+    fault("PC_RECORD=" + recording->path() + ": the recording could not be written: " + recording->reason());
   io.out.flush();
   m.printer().Close([&] {
     io.err << program.name << ": waiting for the printer command to end" << std::endl;
@@ -322,7 +347,7 @@ RunResult RunInProcess(const Program& program, const std::string& script, RunOpt
     result.err = program.name + ": " + e.what() + "\n";
     return result;
   }
-  RunIo io{out, err, script, -1, false, {}};
+  RunIo io{out, err, script, -1, false, {}, options.machine_setup};
   if (options.script_fd >= 0 && program.kind == ProgramKind::Screen && !settings.keys) {
     io.script.reset();
     io.script_fd = options.script_fd;

@@ -55,6 +55,8 @@ struct RunOptions {
   std::vector<std::string> args;
   std::optional<std::string> working_dir = std::nullopt;  // the host working directory; the process's when unset
   int script_fd = -1;  // a screen program's key script is read from here as stdin would be
+  // Called on the fresh machine before the program starts (a test sets its disk or DOS version).
+  std::function<void(pc::Machine&)> machine_setup = nullptr;
 };
 struct RunResult {
   int status = 0;

@@ -8,7 +8,9 @@ const std::string_view kScreenProgramRun =
     "Settings (environment):\n"
     "  PC_KEYS       a key script: run headless with these keys\n"
     "                (stdin is the key script when it is not a terminal)\n"
-    "  PC_SCREEN     the file a headless run writes its last screen to\n"
+    "  PC_SCREEN     the file a headless run writes its last screen to (a picture\n"
+    "                when the name ends in .svg)\n"
+    "  PC_RECORD     the file the run is recorded in (asciicast, for a player)\n"
     "  PC_ADAPTER    vga, ega, mcga, cga or mono (default vga)\n";
 
 const std::string_view kScreenProgramSettingsEnd =

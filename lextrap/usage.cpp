@@ -27,7 +27,9 @@ constexpr std::string_view kHead =
     "  PC_LPT1       the dialogue's printer: a file, or |command (default none)\n"
     "  PC_KEYS       a key script: run the dialogue headless with these keys\n"
     "                (stdin is the key script when it is not a terminal)\n"
-    "  PC_SCREEN     the file a headless run writes its last screen to\n"
+    "  PC_SCREEN     the file a headless run writes its last screen to (a picture\n"
+    "                when the name ends in .svg)\n"
+    "  PC_RECORD     the file the dialogue is recorded in (asciicast, for a player)\n"
     "  PC_ADAPTER    vga, ega, mcga, cga or mono (default vga)\n"
     "  TERM          the terminal's type\n"
     "\n";

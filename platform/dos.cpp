@@ -133,7 +133,7 @@ void Machine::Int21(Regs& r) {
       r.cx = 0;
       break;
     case 0x36: {  // disk free space
-      std::optional<DiskSpace> d = DriveIsC(r.dl()) ? dos_->Disk() : std::nullopt;
+      std::optional<DiskSpace> d = !DriveIsC(r.dl()) ? std::nullopt : disk_ ? disk_ : dos_->Disk();
       if (!d) {
         r.ax = 0xFFFF;
         break;

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/screen_dump.h"
+#include "platform/screen_picture.h"
 #include "platform/signals.h"
 
 namespace pc {
@@ -24,6 +25,7 @@ HeadlessPresenter::HeadlessPresenter(std::vector<ScriptEvent> script, std::ostre
 HeadlessPresenter::HeadlessPresenter(int fd, std::ostream& out) : fd_(fd), out_(out) {}
 
 void HeadlessPresenter::Start(Machine& m) {
+  machine_ = &m;
   MouseSetting ms = m.settings().mouse;
   bool any = false;
   for (const ScriptEvent& e : ahead_) any = any || IsMouseEvent(e);
@@ -142,11 +144,13 @@ void HeadlessPresenter::Feed(Machine& m) {
         break;
       case ScriptEvent::Kind::Key:
         if (!m.KeyBuffer().empty()) return;
+        Typed(m);
         m.PushKey(e.key);
         ahead_.pop_front();
         return;
       case ScriptEvent::Kind::Buttons:
         if (m.mouse().release_on_read) return;  // the last press has not been seen yet
+        Typed(m);
         m.mouse().buttons |= e.buttons;
         m.mouse().release_on_read = e.buttons;
         ahead_.pop_front();
@@ -159,7 +163,28 @@ void HeadlessPresenter::Feed(Machine& m) {
   }
 }
 
+void HeadlessPresenter::Frame(Machine& m, double seconds) {
+  if (!recording_) return;
+  last_frame_ = seconds;
+  recording_->Draw(m, seconds);
+}
+
+// A key or a click handed over while the program only polls (a key trap is set) reaches it
+// without a keyboard test: the recording takes the screen it was typed at.
+void HeadlessPresenter::Typed(Machine& m) {
+  if (recording_) Frame(m, m.ElapsedSoFar());
+}
+
+void HeadlessPresenter::Beep() {
+  if (recording_ && machine_) recording_->Beep(machine_->ElapsedSoFar());
+}
+
 void HeadlessPresenter::Service(Machine& m, Moment moment) {
+  // A recording takes the screen where the terminal presenter draws it.
+  if (recording_ && moment != Moment::Poll) {
+    const double now = m.ElapsedSoFar();
+    if (moment != Moment::Printed || now - last_frame_ >= kPrintFrameSeconds) Frame(m, now);
+  }
   switch (moment) {
     case Moment::KeyTest:
       Feed(m);
@@ -239,11 +264,11 @@ QuietPolls HeadlessPresenter::Quiet(Machine& m) {
 }
 
 void HeadlessPresenter::Finish(Machine& m, int) {
+  Frame(m, m.ElapsedSoFar());
   dump_ = ScreenDump(m);
   if (const auto& file = m.settings().screen) {
-    std::string why;
-    if (!WriteOutputFile(*file, dump_, why))
-      dump_failure_ = "PC_SCREEN=" + *file + ": the screen could not be written: " + why;
+    const std::string why = WriteOutputFile(*file, IsPictureFileName(*file) ? ScreenSvg(ScreenLookOf(m)) : dump_);
+    if (!why.empty()) dump_failure_ = "PC_SCREEN=" + *file + ": the screen could not be written: " + why;
   } else {
     out_ << ScreenLines(m);
     out_.flush();

@@ -7,6 +7,7 @@
 
 #include "platform/keyscript.h"
 #include "platform/presenter.h"
+#include "platform/screen_recording.h"
 
 namespace pc {
 
@@ -20,12 +21,17 @@ class HeadlessPresenter : public Presenter {
   // throws KeyScriptError at an unknown name. Other scripts are checked as they are read.
   static void CheckScriptFile(int fd);
 
+  // Hands the screens a terminal would have been drawn to a recording, at the moments the
+  // terminal presenter draws (set before the machine is given the presenter).
+  void SetRecording(ScreenRecording* recording) { recording_ = recording; }
+
   void Start(Machine& m) override;
   void Service(Machine& m, Moment moment) override;
   QuietPolls Quiet(Machine& m) override;
-  // The screen is shown at the end only: printed moments need nothing.
-  bool WantsPrintedMoments() const override { return false; }
+  // The screen is shown at the end only: printed moments need nothing, but for a recording.
+  bool WantsPrintedMoments() const override { return recording_ != nullptr; }
   void MouseReset(Machine& m) override;
+  void Beep() override;
   void Finish(Machine& m, int status) override;
 
   // The dump of the last screen, kept for in-process runs.
@@ -55,6 +61,8 @@ class HeadlessPresenter : public Presenter {
   static constexpr double kIdleLoopGapMs = 2;
   // Between statements a script that is still being written is looked at this often at most.
   static constexpr double kPollLookMs = 1;
+  // How often a recording takes the screen while the program only prints, as a terminal is drawn.
+  static constexpr double kPrintFrameSeconds = 0.015;
 
  private:
   static constexpr int kWaitForever = -1;
@@ -71,6 +79,9 @@ class HeadlessPresenter : public Presenter {
   // Whether the script is still being written with nothing of it waiting.
   bool AwaitingWriter() const { return ahead_.empty() && !read_out_ && !reader_.ended(); }
   static double NowMs();
+  // The screen to the recording, at the virtual time given; at the time a key is typed.
+  void Frame(Machine& m, double seconds);
+  void Typed(Machine& m);
 
   std::deque<ScriptEvent> ahead_;  // events parsed and not yet given
   KeyScriptReader reader_;
@@ -88,6 +99,9 @@ class HeadlessPresenter : public Presenter {
   bool first_look_done_ = false;
   std::string dump_;
   std::string dump_failure_;
+  ScreenRecording* recording_ = nullptr;
+  Machine* machine_ = nullptr;  // the machine started on, for the time of a beep
+  double last_frame_ = -1;
 };
 
 }  // namespace pc

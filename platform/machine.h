@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class Machine {
     SettlePolls();
     return *clock_;
   }
+  // The clock's elapsed seconds with the time of the quiet polls counted in, read without
+  // settling them: a reading that changes nothing of the run.
+  double ElapsedSoFar() { return clock_->Elapsed() + double(gate_.owed) * quiet_step_; }
   MouseState& mouse() { return mouse_; }
 
   // The presenter is owned by whoever runs the program; without one the machine has no input.
@@ -143,6 +147,8 @@ class Machine {
   uint16_t DtaOffset() const { return dta_off_; }
   // The version INT 21h function 30h reports: 5.00, unless a test machine is set to another.
   void SetDosVersion(int major, int minor) { dos_version_ = uint16_t((minor & 0xFF) << 8 | (major & 0xFF)); }
+  // The disk INT 21h function 36h reports: the host's, unless a test machine is set to another.
+  void SetDiskSpace(std::optional<DiskSpace> disk) { disk_ = disk; }
   // LPT1 (INT 17h).
   Printer& printer() { return *printer_; }
   // The resident PRINT spooler (INT 2Fh AH=01h), made at its first call from the settings;
@@ -200,6 +206,7 @@ class Machine {
   std::function<void(const std::string&)> diagnostics_;
   uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
   uint16_t dos_version_ = 0x0005;  // AL major, AH minor
+  std::optional<DiskSpace> disk_;
 };
 
 }  // namespace pc

@@ -75,7 +75,8 @@ void CheckDirectory(const char* name, const std::string& path) {
     throw SettingsError(std::string(name) + "=" + path + " is not a directory; it must name a host directory");
 }
 
-// A file the program will write at its end, checked now so that nothing is lost then: PC_SCREEN.
+// A file the program will write, checked now so that nothing is lost at its end: PC_SCREEN,
+// PC_RECORD.
 void CheckWritableFile(const char* name, const std::string& path) {
   auto refuse = [&](const std::string& why) {
     throw SettingsError(std::string(name) + "=" + path + " cannot be written: " + why);
@@ -124,6 +125,9 @@ Settings Settings::Read(const std::function<const char*(const char*)>& lookup) {
   s.screen = get("PC_SCREEN");
   if (s.screen && s.screen->empty()) s.screen.reset();
   if (s.screen) CheckWritableFile("PC_SCREEN", *s.screen);
+  s.record = get("PC_RECORD");
+  if (s.record && s.record->empty()) s.record.reset();
+  if (s.record) CheckWritableFile("PC_RECORD", *s.record);
   if (auto v = get("PC_ADAPTER"); v && !v->empty()) s.adapter = Choose("PC_ADAPTER", *v, kAdapters);
   if (auto v = get("PC_MOUSE"); v && !v->empty()) s.mouse = Choose("PC_MOUSE", *v, kMouse);
   if (auto v = get("PC_DRIVE_C"); v && !v->empty()) {

@@ -19,6 +19,7 @@ class SettingsError : public std::runtime_error {
 struct Settings {
   std::optional<std::string> keys;     // PC_KEYS: key script, headless mode
   std::optional<std::string> screen;   // PC_SCREEN: dump file of a headless run
+  std::optional<std::string> record;   // PC_RECORD: an asciicast recording of a screen program's run
   Adapter adapter = Adapter::Vga;      // PC_ADAPTER
   MouseSetting mouse = MouseSetting::Auto;  // PC_MOUSE
   std::string drive_c = "/";           // PC_DRIVE_C

@@ -2,11 +2,13 @@
 #include "platform/terminal/cell_encoder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/colours.h"
 
 namespace pc::term {
 namespace {
@@ -14,17 +16,10 @@ namespace {
 // DOS colours are blue-green-red from bit 0, ANSI colours red-green-blue.
 constexpr uint8_t kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr uint8_t kVga[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
+// Numbers are written for every way a run of cells could be drawn, to compare their lengths.
 void AppendNumber(std::string& out, int n) {
   char buf[12];
-  std::snprintf(buf, sizeof buf, "%d", n);
-  out += buf;
+  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 void AppendParam(std::string& sgr, int n) {
@@ -35,7 +30,10 @@ void AppendParam(std::string& sgr, int n) {
 bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
 // How light a colour looks: the grey level of its VGA colour.
-constexpr int Grey(uint8_t dos) { return (299 * kVga[dos][0] + 587 * kVga[dos][1] + 114 * kVga[dos][2]) / 1000; }
+constexpr int Grey(uint8_t dos) {
+  const auto& v = kVgaColours[dos];
+  return (299 * v[0] + 587 * v[1] + 114 * v[2]) / 1000;
+}
 
 }  // namespace
 
@@ -53,7 +51,10 @@ std::string NumberCap::With(int a, int b) const {
   return s + after;
 }
 
-CellEncoder::CellEncoder(TermCaps caps) : caps_(std::move(caps)) {}
+CellEncoder::CellEncoder(TermCaps caps) : caps_(std::move(caps)) {
+  for (int mono = 0; mono < 2; ++mono)
+    for (int attr = 0; attr < 256; ++attr) pens_[size_t(mono)][size_t(attr)] = LookFor(uint8_t(attr), mono != 0);
+}
 
 void CellEncoder::Resize(int rows, int cols) {
   term_rows_ = std::max(rows, 0);
@@ -89,28 +90,18 @@ std::string CellEncoder::RegionReset() const {
 }
 
 CellEncoder::Pen CellEncoder::ColoursFor(uint8_t attr, bool mono) {
+  const CellColours c = AttributeColours(attr, mono);
   Pen p;
-  p.blink = attr & 0x80;
-  if (mono) {  // the monochrome adapter: normal, bright, underline, reverse, invisible
-    if ((attr & 0x77) == 0) {
-      p.fg = p.bg = 0;
-    } else if ((attr & 0x77) == 0x70) {
-      p.fg = 0;
-      p.bg = 7;
-    } else {
-      p.fg = (attr & 8) ? 15 : 7;
-      p.underline = (attr & 7) == 1;
-    }
-  } else {
-    p.fg = attr & 0x0F;
-    p.bg = (attr >> 4) & 7;
-  }
+  p.fg = c.fg;
+  p.bg = c.bg;
+  p.blink = c.blink;
+  p.underline = c.underline;
   return p;
 }
 
 // Without colours the look is by brightness alone: reverse video where the background is
 // lighter than the foreground, bold for a bright foreground (fg 15), reverse as bg 7.
-CellEncoder::Pen CellEncoder::PenFor(uint8_t attr, bool mono) const {
+CellEncoder::Pen CellEncoder::LookFor(uint8_t attr, bool mono) const {
   Pen p = ColoursFor(attr, mono);
   if (caps_.colors == 0) {
     Pen look;
@@ -156,7 +147,7 @@ void CellEncoder::AppendColor(std::string& sgr, uint8_t dos, bool background) co
   if (caps_.vga_rgb) {
     AppendParam(sgr, background ? 48 : 38);
     AppendParam(sgr, 2);
-    for (uint8_t v : kVga[dos]) AppendParam(sgr, v);
+    for (uint8_t v : kVgaColours[dos]) AppendParam(sgr, v);
     return;
   }
   if (background) {

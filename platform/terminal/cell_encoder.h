@@ -112,7 +112,10 @@ class CellEncoder {
   };
 
   static Pen ColoursFor(uint8_t attr, bool mono);  // the adapter's colours of an attribute
-  Pen PenFor(uint8_t attr, bool mono) const;       // what this terminal draws them with
+  Pen LookFor(uint8_t attr, bool mono) const;      // what this terminal draws them with
+  // LookFor from the table made at the start: every cell of every frame asks it, some more
+  // than once.
+  const Pen& PenFor(uint8_t attr, bool mono) const { return pens_[mono ? 1 : 0][attr]; }
   uint8_t ShownChar(uint8_t ch, uint8_t attr, bool mono) const;
   bool Blank(uint8_t ch, uint8_t attr, bool mono) const;
   bool SameLook(const uint8_t* a, const uint8_t* b, bool mono) const;
@@ -140,6 +143,7 @@ class CellEncoder {
   void FinishFrame(const Frame& f, std::string& body, std::string& out);
 
   TermCaps caps_;
+  std::array<std::array<Pen, 256>, 2> pens_{};  // LookFor of each attribute, colour and mono
   int term_rows_ = kRows, term_cols_ = kCols;
   int shown_rows_ = kRows, shown_cols_ = kCols;
   State st_;

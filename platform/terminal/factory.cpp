@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal/factory.h"
+#include "platform/terminal/frame_recording.h"
 #include "platform/terminal/presenter.h"
 
 namespace pc {
@@ -26,11 +27,18 @@ bool LocaleIsUtf8() {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeTerminalPresenter(const Settings& settings) {
+std::unique_ptr<Presenter> MakeTerminalPresenter(const Settings& settings, Asciicast* recording) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
   auto info = term::ReadTerminalInfo(STDOUT_FILENO, settings, LocaleIsUtf8());
   if (!info) return nullptr;
-  return std::make_unique<term::TerminalPresenter>(settings, std::move(*info), STDIN_FILENO, STDOUT_FILENO);
+  return std::make_unique<term::TerminalPresenter>(settings, std::move(*info), STDIN_FILENO, STDOUT_FILENO,
+                                                   recording);
+}
+
+std::string_view HeadlessRecordingTerm() { return term::kRecordingTerm; }
+
+std::unique_ptr<ScreenRecording> MakeHeadlessRecording(const Settings& settings, Asciicast& recording) {
+  return std::make_unique<term::FrameRecording>(term::RecordingCaps(settings), recording);
 }
 
 }  // namespace pc

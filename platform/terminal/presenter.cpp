@@ -31,13 +31,16 @@ Frame FrameOf(const Machine& m) {
   return f;
 }
 
-TerminalPresenter::TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd)
+TerminalPresenter::TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd,
+                                     Asciicast* recording)
     : settings_(settings),
       info_(std::move(info)),
       tty_(in_fd, out_fd, info_.enter, info_.leave),
       encoder_(info_.caps),
       decoder_(EscDelayMs(settings), info_.caps.utf8) {
   for (const auto& [seq, key] : info_.keys) decoder_.AddSequence(seq, key);
+  if (recording)
+    tty_.SetTap([this, recording](std::string_view bytes) { recording->Output(NowMs() / 1000, bytes); });
 }
 
 TerminalPresenter::~TerminalPresenter() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asciicast.h"
 #include "platform/presenter.h"
 #include "platform/settings.h"
 #include "platform/terminal/cell_encoder.h"
@@ -20,7 +21,9 @@ Frame FrameOf(const Machine& m);
 
 class TerminalPresenter : public Presenter {
  public:
-  TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd);
+  // recording, when given, gets every byte the terminal is sent, at its time since the start.
+  TerminalPresenter(const Settings& settings, TerminalInfo info, int in_fd, int out_fd,
+                    Asciicast* recording = nullptr);
   ~TerminalPresenter() override;
 
   void Start(Machine& m) override;

@@ -132,6 +132,7 @@ bool Tty::Take() {
     ActiveTty().store(nullptr);
     return false;
   }
+  Tap(s_->enter);
   return true;
 }
 
@@ -140,6 +141,7 @@ void Tty::GiveBack(std::string_view after) {
   if (s_->taken) {
     WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
+    if (tap_) Tap(s_->undo[s_->undo_index.load()] + s_->leave + std::string(after));
     ::tcsetattr(s_->in, TCSADRAIN, &s_->saved);
     s_->taken = 0;
     ReleaseStderr(s_.get());
@@ -151,7 +153,9 @@ void Tty::GiveBack(std::string_view after) {
 bool Tty::taken() const { return s_->taken; }
 
 void Tty::Write(std::string_view bytes) {
-  if (s_->taken) WriteAll(s_->out, bytes.data(), bytes.size());
+  if (!s_->taken) return;
+  WriteAll(s_->out, bytes.data(), bytes.size());
+  Tap(bytes);
 }
 
 int Tty::Read(char* buf, int size, int timeout_ms) {
@@ -198,7 +202,7 @@ bool Tty::TakeContinued() {
   s_->continued = 0;
   if (s_->stopped) {
     s_->stopped = 0;
-    EnterRaw(s_.get());
+    if (EnterRaw(s_.get())) Tap(s_->enter);
   } else if (s_->taken) {
     // Stopped from outside (SIGSTOP): a shell may have set its own terminal modes meanwhile.
     ::tcsetattr(s_->in, TCSANOW, &s_->raw);

@@ -2,6 +2,7 @@
 // and the signals that must give the terminal back (an end at once, stop and continue, resize:
 // platform/terminal/signals.cpp).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class Tty {
   // of bytes, 0 when none came or a signal interrupted the wait, -1 when the input is gone.
   int Read(char* buf, int size, int timeout_ms);
   bool Size(int& rows, int& cols) const;
+  // Is given every piece of output the terminal is sent, but for what the signal handlers
+  // write (a recording of the run).
+  void SetTap(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
 
   // What an end at once (a crash, a second ending signal) writes on the normal screen after
   // the modes are off.
@@ -43,7 +47,12 @@ class Tty {
   struct Shared;
 
  private:
+  void Tap(std::string_view bytes) const {
+    if (tap_ && !bytes.empty()) tap_(bytes);
+  }
+
   std::unique_ptr<Shared> s_;
+  std::function<void(std::string_view)> tap_;
 };
 
 }  // namespace pc::term

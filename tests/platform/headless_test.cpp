@@ -226,7 +226,7 @@ TEST(Settings, NoColorSetAndNotEmpty) {
   }
 }
 
-// A drive C: that is not a directory, or a screen dump that could not be written at the end,
+// A drive C: that is not a directory, or a screen dump or a recording that could not be written,
 // is a bad setting found at start.
 TEST(Headless, PathSettingsAreCheckedAtStart) {
   const std::string dir = testing::TempDir() + "path_settings";
@@ -238,6 +238,9 @@ TEST(Headless, PathSettingsAreCheckedAtStart) {
       {"PC_SCREEN", dir + "/nothere/screen.txt", "cannot be written: No such file or directory"},
       {"PC_SCREEN", dir, "cannot be written: it is a directory"},
       {"PC_SCREEN", dir + "/file/screen.txt", "cannot be written"},
+      {"PC_SCREEN", dir + "/nothere/screen.svg", "cannot be written: No such file or directory"},
+      {"PC_RECORD", dir + "/nothere/run.cast", "cannot be written: No such file or directory"},
+      {"PC_RECORD", dir, "cannot be written: it is a directory"},
   };
   Program p{"quiet", ProgramKind::Screen, [](Console& c) { ConPrint(c, "ran"); }};
   for (const Case& k : cases) {
@@ -249,13 +252,13 @@ TEST(Headless, PathSettingsAreCheckedAtStart) {
   }
   // Good values run: a directory for C:, a new file in a directory that exists, a file to replace.
   for (const auto& [setting, value] : std::map<std::string, std::string>{
-           {"PC_DRIVE_C", dir}, {"PC_SCREEN", dir + "/new.txt"}})
+           {"PC_DRIVE_C", dir}, {"PC_SCREEN", dir + "/new.txt"}, {"PC_RECORD", dir + "/new.cast"}})
     EXPECT_EQ(RunInProcess(p, "", {{{setting, value}}, {}}).status, 0) << setting;
   EXPECT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/file"}}, {}}).status, 0);
   std::filesystem::remove_all(dir);
 }
 
-// The dump replaces what the file held, whether that was longer or shorter than it.
+// The dump, and the picture, replace what the file held, whether that was longer or shorter.
 TEST(Headless, TheScreenFileIsReplacedWhole) {
   const std::string dir = testing::TempDir() + "screen_file";
   std::filesystem::create_directories(dir);
@@ -264,13 +267,15 @@ TEST(Headless, TheScreenFileIsReplacedWhole) {
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
   Program p{"quiet", ProgramKind::Screen, [](Console& c) { ConPrint(c, "ran"); }};
-  ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/fresh"}}, {}}).status, 0);
-  const std::string dump = read(dir + "/fresh");
-  ASSERT_NE(dump.find("ran"), std::string::npos);
-  for (size_t old_size : {dump.size() * 3, dump.size(), size_t(5)}) {
-    std::ofstream(dir + "/old", std::ios::binary) << std::string(old_size, 'x');
-    ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/old"}}, {}}).status, 0);
-    EXPECT_EQ(read(dir + "/old"), dump) << "over " << old_size << " bytes";
+  for (const std::string ext : {"", ".svg"}) {
+    ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/fresh" + ext}}, {}}).status, 0);
+    const std::string dump = read(dir + "/fresh" + ext);
+    ASSERT_NE(dump.find("ran"), std::string::npos);
+    for (size_t old_size : {dump.size() * 3, dump.size(), size_t(5)}) {
+      std::ofstream(dir + "/old" + ext, std::ios::binary) << std::string(old_size, 'x');
+      ASSERT_EQ(RunInProcess(p, "", {{{"PC_SCREEN", dir + "/old" + ext}}, {}}).status, 0);
+      EXPECT_EQ(read(dir + "/old" + ext), dump) << "over " << old_size << " bytes" << ext;
+    }
   }
   std::filesystem::remove_all(dir);
 }
