@@ -26,6 +26,7 @@ class HeadlessPresenter : public Presenter {
   // The screen is shown at the end only: printed moments need nothing.
   bool WantsPrintedMoments() const override { return false; }
   void MouseReset(Machine& m) override;
+  void MouseRead(Machine& m) override;
   void Finish(Machine& m, int status) override;
 
   // The dump of the last screen, kept for in-process runs.
@@ -58,6 +59,7 @@ class HeadlessPresenter : public Presenter {
   double hold_until_ = 0;  // on the clock's elapsed time, which does not wrap at midnight
   int idle_tests_ = 0;
   int unseen_press_tests_ = 0;
+  bool move_unseen_ = false;  // a scripted move the program has not read yet: keys wait
   std::string dump_;
 };
 

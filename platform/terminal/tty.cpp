@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -76,7 +78,56 @@ void ReleaseStderr(Tty::Shared* s) {
   s->stderr_held = s->stderr_saved = -1;
 }
 
+// A status request: the terminal answers it after everything it sent before, so once the
+// answer has come nothing it sent earlier is still on its way.
+constexpr char kStatusRequest[] = "\x1b[5n";
+// How long the answer is waited for: a terminal that gives none costs this at the end.
+constexpr int kStatusWaitMs = 300;
+
+int64_t MonotonicMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Reads and drops input until the answer to a status request (ESC [ digits n) has come, or the
+// time is up. Safe in a signal handler.
+void AwaitStatusAnswer(Tty::Shared* s) {
+  WriteAll(s->out, kStatusRequest, sizeof kStatusRequest - 1);
+  const int64_t end = MonotonicMs() + kStatusWaitMs;
+  int state = 0;  // 1: after ESC, 2: after ESC [, 3: after a digit of the answer
+  char buf[512];
+  for (;;) {
+    const int64_t left = end - MonotonicMs();
+    if (left <= 0) return;
+    pollfd pfd{s->in, POLLIN, 0};
+    const int r = ::poll(&pfd, 1, int(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(pfd.revents & POLLIN)) return;
+    const ssize_t n = ::read(s->in, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char ch = buf[i];
+      if (ch == '\x1b') state = 1;
+      else if (state == 1) state = ch == '[' ? 2 : 0;
+      else if ((state == 2 || state == 3) && ch >= '0' && ch <= '9') state = 3;
+      else if (state == 3 && ch == 'n') return;
+      else state = 0;
+    }
+  }
+}
+
 }  // namespace
+
+void DropInput(Tty::Shared* s) {
+  if (s->mouse_on) {
+    WriteAll(s->out, s->mouse_off.data(), s->mouse_off.size());
+    s->mouse_on = 0;
+    AwaitStatusAnswer(s);
+  }
+  ::tcflush(s->in, TCIFLUSH);
+}
 
 void WriteUndoAndLeave(Tty::Shared* s) {
   const std::string& u = s->undo[s->undo_index.load()];
@@ -85,6 +136,7 @@ void WriteUndoAndLeave(Tty::Shared* s) {
 }
 
 void Restore(Tty::Shared* s, bool with_exit_text) {
+  DropInput(s);
   WriteUndoAndLeave(s);
   if (with_exit_text) {
     const std::string& t = s->exit_text[s->exit_index.load()];
@@ -138,6 +190,7 @@ bool Tty::Take() {
 void Tty::GiveBack(std::string_view after) {
   if (ActiveTty().load() != s_.get()) return;
   if (s_->taken) {
+    DropInput(s_.get());
     WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
     ::tcsetattr(s_->in, TCSADRAIN, &s_->saved);
@@ -152,6 +205,18 @@ bool Tty::taken() const { return s_->taken; }
 
 void Tty::Write(std::string_view bytes) {
   if (s_->taken) WriteAll(s_->out, bytes.data(), bytes.size());
+}
+
+void Tty::MouseOn(std::string_view on, std::string off) {
+  if (!s_->taken) return;
+  if (!s_->mouse_on) s_->mouse_off = std::move(off);  // never changed while a handler may read it
+  WriteAll(s_->out, on.data(), on.size());
+  s_->mouse_on = 1;
+}
+
+bool Tty::InputReady() const {
+  pollfd pfd{s_->in, POLLIN, 0};
+  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);
 }
 
 int Tty::Read(char* buf, int size, int timeout_ms) {
