@@ -127,7 +127,7 @@ void HeadlessPresenter::Feed(Machine& m) {
         ahead_.pop_front();
         break;
       case ScriptEvent::Kind::Key:
-        if (!m.KeyBuffer().empty() || move_unseen_) return;
+        if (!m.KeyBuffer().empty() || move_unseen_ || m.mouse().release_on_read) return;
         m.PushKey(e.key);
         ahead_.pop_front();
         return;

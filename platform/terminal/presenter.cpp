@@ -106,10 +106,10 @@ void TerminalPresenter::CheckSignals(Machine& m) {
   Draw(m);
 }
 
-// A terminal with fewer rows than the screen shows the rows around the cursor while the cursor is
-// visible, so the row being typed on is always in view, and otherwise the rows that changed
-// last, so a prompt written into video memory with the cursor hidden is seen. The encoder gets
-// the screen moved up by top_ rows, and the BIOS scrolls moved with it (the part in view).
+// A terminal with fewer rows than the screen shows the rows that changed last, so that a prompt
+// written into video memory away from the cursor is seen, and while the cursor is visible
+// always its row, so the row being typed on is in view. The encoder gets the screen moved up
+// by top_ rows, and the BIOS scrolls moved with it (the part of a scroll that is in view).
 Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scrolls) {
   const int shown = encoder_.shown_rows();
   if (shown >= kRows || shown <= 0) {
@@ -117,14 +117,12 @@ Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scroll
     return f;
   }
   int top = std::clamp(top_, 0, kRows - shown);
-  if (f.cursor_visible) {
-    if (f.cursor_row < top) top = f.cursor_row;
-    if (f.cursor_row >= top + shown) top = f.cursor_row - shown + 1;
-  } else if (const auto [first, last] = ChangedRows(f); first >= 0) {
+  if (const auto [first, last] = ChangedRows(f); first >= 0) {
     // Changes taller than the view are shown from their top.
     if (first < top || last - first + 1 > shown) top = first;
     else if (last >= top + shown) top = last - shown + 1;
   }
+  if (f.cursor_visible) top = std::clamp(top, f.cursor_row - shown + 1, f.cursor_row);
   top = std::clamp(top, 0, kRows - shown);
   top_ = top;
   if (top == 0) return f;
