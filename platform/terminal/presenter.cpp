@@ -287,7 +287,10 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
 }
 
 void TerminalPresenter::Apply(Machine& m, const std::vector<InputEvent>& events) {
-  if (!events.empty()) idle_since_ms_ = NowMs();
+  if (!events.empty()) {
+    idle_since_ms_ = NowMs();
+    last_draw_ms_ = -1e9;  // what the program prints in answer is shown at once
+  }
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Mouse) ApplyMouse(m, e.mouse);
     else if (typed_.size() < kTypeAheadKeys) typed_.push_back(e.key);  // a flood of paste stops here

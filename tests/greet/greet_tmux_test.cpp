@@ -22,7 +22,7 @@ TEST(GreetTerminal, TwentyFourRowsShowTheRowsFromTheTop) {
   tmuxtest::Session s("env -u PC_KEYS -u PC_SCREEN " + tmuxtest::Quote(std::string(SUITE_BINARY_DIR) + "/greet/greet"),
                       "tmux-256color", 24);
   ASSERT_TRUE(s.ok());
-  ASSERT_TRUE(s.WaitFor("Hit any key")) << s.Text();
+  ASSERT_TRUE(s.WaitFor("Hit any key 20")) << s.Text();  // the view of rows 11-17 is full
   s.Keys("x");
   ASSERT_TRUE(s.WaitFor("What is your name?")) << s.Text();
   ASSERT_TRUE(s.WaitGone("showing what fits", 3)) << s.Text();

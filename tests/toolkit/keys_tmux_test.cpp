@@ -73,7 +73,7 @@ TEST(GetKeyTmux, APressIsOneKeyWhateverItsLengthAndADragIsMotion) {
       {"a drag of six rows down in two steps",
        [](Session& s) {
          s.Bytes(Session::MouseReport(0, 41, 11, true));
-         Pause(450);  // past the key reader's pause after a button
+         Pause(700);  // past the key reader's pause after a button
          s.Bytes(Session::MouseReport(32, 41, 14, true));
          Pause(300);
          s.Bytes(Session::MouseReport(32, 41, 17, true));
