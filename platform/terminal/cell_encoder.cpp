@@ -657,6 +657,8 @@ void CellEncoder::Encode(const Frame& f, std::span<const ScrollEvent> scrolls, s
   std::string best;
   State best_state;
   for (int i = 0; i < count; ++i) {
+    // A frame that changes little is not drawn anew after a clear: that way cannot be shorter.
+    if (i > 0 && ways[i].clear && best.size() <= LeastAfterClear(f)) continue;
     st_ = start;
     std::string body, bytes;
     EncodeWay(f, scrolls, ways[i], body);
@@ -669,6 +671,21 @@ void CellEncoder::Encode(const Frame& f, std::span<const ScrollEvent> scrolls, s
   st_ = best_state;
   erase_notice_ = false;
   out += best;
+}
+
+// The fewest bytes a frame drawn after a clear can take: one for each run of a character that
+// is not a blank (a run of one character may go as a repeat).
+size_t CellEncoder::LeastAfterClear(const Frame& f) const {
+  size_t least = 0;
+  for (int r = 0; r < shown_rows_; ++r) {
+    const uint8_t* row = f.cells.data() + r * kCols * 2;
+    for (int c = 0; c < shown_cols_; ++c) {
+      const uint8_t* cell = row + c * 2;
+      if (IsBlank(cell[0])) continue;
+      if (c == 0 || cell[0] != cell[-2] || cell[1] != cell[-1]) ++least;
+    }
+  }
+  return least;
 }
 
 std::string CellEncoder::RowsForExit(const Frame& f, int last_row) const {

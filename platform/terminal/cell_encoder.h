@@ -144,6 +144,7 @@ class CellEncoder {
   int DrawnRows() const;
   void Know(const Frame& f, int r, int c);
   void FinishFrame(const Frame& f, std::string& body, std::string& out);
+  size_t LeastAfterClear(const Frame& f) const;
 
   TermCaps caps_;
   int term_rows_ = kRows, term_cols_ = kCols;

@@ -19,7 +19,13 @@ double EscDelayMs(const Settings& s) {
   return double(ms);
 }
 
-}  // namespace
+// The part of a frame that does not lie in video memory: the video mode and the cursor.
+struct CursorLook {
+  bool mono = false;
+  int row = 0, col = 0;
+  bool visible = true, block = false;
+  bool operator==(const CursorLook&) const = default;
+};
 
 CursorLook CursorLookOf(const Machine& m) {
   CursorLook c;
@@ -31,7 +37,11 @@ CursorLook CursorLookOf(const Machine& m) {
   return c;
 }
 
-CursorLook CursorLookOf(const Frame& f) { return {f.mono, f.cursor_row, f.cursor_col, f.cursor_visible, f.cursor_block}; }
+CursorLook CursorLookOf(const Frame& f) {
+  return {f.mono, f.cursor_row, f.cursor_col, f.cursor_visible, f.cursor_block};
+}
+
+}  // namespace
 
 Frame FrameOf(const Machine& m) {
   Frame f;
@@ -89,7 +99,7 @@ void TerminalPresenter::MouseReset(Machine& m) {
 // reads the mouse again sees it let go.
 void TerminalPresenter::MouseRead(Machine& m) {
   CheckSignals(m);
-  TakeInput(m, 0);
+  if (NowMs() - last_take_ms_ >= kMouseTakeMs) TakeInput(m, 0);
 }
 
 void TerminalPresenter::CheckSignals(Machine& m) {
@@ -273,7 +283,7 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
     if (n > 0) {
       // Take everything already there, so a sequence split over reads comes together.
       decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
-      while ((n = tty_.Read(buf, int(sizeof buf), 0)) > 0)
+      while ((n = tty_.ReadArrived(buf, int(sizeof buf))) > 0)
         decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
     } else {
       decoder_.Idle(NowMs(), events);
@@ -281,7 +291,8 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
     }
     Apply(m, events);
     CheckSignals(m);
-    if (wait_ms >= 0 && (!events.empty() || NowMs() >= deadline)) return;
+    last_take_ms_ = NowMs();
+    if (wait_ms >= 0 && (!events.empty() || last_take_ms_ >= deadline)) return;
     if (wait_ms < 0 && !events.empty() && !m.KeyBuffer().empty()) return;
   }
 }

@@ -18,15 +18,6 @@ namespace pc::term {
 
 // The machine's screen and cursor as the presenter draws them.
 Frame FrameOf(const Machine& m);
-// The part of a frame that does not lie in video memory: the video mode and the cursor.
-struct CursorLook {
-  bool mono = false;
-  int row = 0, col = 0;
-  bool visible = true, block = false;
-  bool operator==(const CursorLook&) const = default;
-};
-CursorLook CursorLookOf(const Machine& m);
-CursorLook CursorLookOf(const Frame& f);
 
 class TerminalPresenter : public Presenter {
  public:
@@ -52,6 +43,9 @@ class TerminalPresenter : public Presenter {
   static constexpr double kDeepIdleMs = 3000;
   static constexpr int kDeepIdleWaitMs = 100;
   static constexpr double kPrintDrawMs = 15;
+  // A mouse read looks at the terminal when it was last looked at longer ago than this (a key
+  // reader that reads the mouse and tests the keyboard in turn needs it looked at only once).
+  static constexpr double kMouseTakeMs = 1;
   // The terminal's bell rings at most once in this time, however many beeps come.
   static constexpr double kBellGapMs = 500;
   // How long the notice of a terminal smaller than the screen stays before the screen under
@@ -101,6 +95,7 @@ class TerminalPresenter : public Presenter {
   double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began
   bool active_ = false;       // it printed or changed the screen since the last keyboard test
   double last_poll_ms_ = -1e9;
+  double last_take_ms_ = -1e9;   // when input was last taken from the terminal
   double quiet_from_ms_ = -1e9;  // when the last quiet was given
   uint64_t quiet_polls_ = 0;     // the polls given as quiet then
   std::string out_;

@@ -8,9 +8,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -229,6 +228,11 @@ int Tty::Read(char* buf, int size, int timeout_ms) {
   if (n > 0) return int(n);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   return -1;  // end of input: the terminal is gone
+}
+
+int Tty::ReadArrived(char* buf, int size) {
+  const ssize_t n = ::read(s_->in, buf, size_t(size));
+  return n > 0 ? int(n) : 0;  // an end of input is found by the next wait
 }
 
 bool Tty::Size(int& rows, int& cols) const {
