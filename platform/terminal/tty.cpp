@@ -16,6 +16,7 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/terminal/status_answer.h"
 #include "platform/terminal/tty_shared.h"
 
 namespace pc::term {
@@ -77,10 +78,8 @@ void ReleaseStderr(Tty::Shared* s) {
   s->stderr_held = s->stderr_saved = -1;
 }
 
-// A status request: the terminal answers it after everything it sent before, so once the
-// answer has come nothing it sent earlier is still on its way.
-constexpr char kStatusRequest[] = "\x1b[5n";
-// How long the answer is waited for: a terminal that gives none costs this at the end.
+// How long the answer to a status request is waited for: a terminal that gives none costs
+// this at the end.
 constexpr int kStatusWaitMs = 300;
 
 int64_t MonotonicMs() {
@@ -89,12 +88,12 @@ int64_t MonotonicMs() {
   return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Reads and drops input until the answer to a status request (ESC [ digits n) has come, or the
-// time is up. Safe in a signal handler.
+// Asks the terminal for its status, then reads and drops input until the answer has come, or
+// the time is up. Safe in a signal handler.
 void AwaitStatusAnswer(Tty::Shared* s) {
   WriteAll(s->out, kStatusRequest, sizeof kStatusRequest - 1);
   const int64_t end = MonotonicMs() + kStatusWaitMs;
-  int state = 0;  // 1: after ESC, 2: after ESC [, 3: after a digit of the answer
+  StatusAnswerScan scan;
   char buf[512];
   for (;;) {
     const int64_t left = end - MonotonicMs();
@@ -106,14 +105,7 @@ void AwaitStatusAnswer(Tty::Shared* s) {
     const ssize_t n = ::read(s->in, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char ch = buf[i];
-      if (ch == '\x1b') state = 1;
-      else if (state == 1) state = ch == '[' ? 2 : 0;
-      else if ((state == 2 || state == 3) && ch >= '0' && ch <= '9') state = 3;
-      else if (state == 3 && ch == 'n') return;
-      else state = 0;
-    }
+    if (scan.Feed(buf, size_t(n)) != 0) return;
   }
 }
 
