@@ -283,7 +283,7 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
     if (n > 0) {
       // Take everything already there, so a sequence split over reads comes together.
       decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
-      while ((n = tty_.ReadArrived(buf, int(sizeof buf))) > 0)
+      while ((n = tty_.Read(buf, int(sizeof buf), 0)) > 0)
         decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
     } else {
       decoder_.Idle(NowMs(), events);

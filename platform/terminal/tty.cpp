@@ -222,11 +222,6 @@ int Tty::Read(char* buf, int size, int timeout_ms) {
   return -1;  // end of input: the terminal is gone
 }
 
-int Tty::ReadArrived(char* buf, int size) {
-  const ssize_t n = ::read(s_->in, buf, size_t(size));
-  return n > 0 ? int(n) : 0;  // an end of input is found by the next wait
-}
-
 bool Tty::Size(int& rows, int& cols) const {
   winsize ws{};
   if (::ioctl(s_->out, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;

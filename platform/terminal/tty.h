@@ -32,9 +32,6 @@ class Tty {
   // Waits up to timeout_ms (-1: no limit) for input and reads what came. Returns the number
   // of bytes, 0 when none came or a signal interrupted the wait, -1 when the input is gone.
   int Read(char* buf, int size, int timeout_ms);
-  // What has arrived, without waiting and without asking first (raw mode reads never wait):
-  // the number of bytes, 0 when none are there.
-  int ReadArrived(char* buf, int size);
   bool Size(int& rows, int& cols) const;
 
   // What an end at once (a crash, a second ending signal) writes on the normal screen after
