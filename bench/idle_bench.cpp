@@ -174,7 +174,8 @@ std::vector<const char*> Alternating(const char* a, const char* b, int n) {
 
 // windemo waits at its menu bar, its key reader testing the keyboard and reading the mouse in
 // a loop; qltdemo tests the keyboard in a loop at "Press any key to begin the demo", then after
-// Part 1, then reads the name of a file; lextrap and greet wait in a key read at their prompts.
+// the queue listing that follows, then reads the name of a file; lextrap and greet wait in a key
+// read at their prompts.
 BENCHMARK_CAPTURE(BM_IdleAndKeyLatency, windemo,
                   Scenario{"windemo", "RE200", {{"x", "Frames"}}, Alternating("Right", "Left", 12), nullptr,
                            {"Right", "Left"}, 60})
