@@ -137,6 +137,7 @@ void ChildMain(Console& c) {
   std::_Exit(status);
 }();
 
+using benchtmux::ControlClient;
 using benchtmux::CpuPercentOver;
 using benchtmux::HaveTmux;
 using benchtmux::Quote;
@@ -162,72 +163,6 @@ void BM_TerminalIdleCpu(benchmark::State& state, const char* mode) {
 }
 BENCHMARK_CAPTURE(BM_TerminalIdleCpu, key_wait, "wait")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_TerminalIdleCpu, key_test_loop, "inkey")->Iterations(1)->Unit(benchmark::kSecond);
-
-// A tmux control-mode client: commands in, notifications (%output ...) out.
-class ControlClient {
- public:
-  explicit ControlClient(const std::string& socket) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      close(in[1]);
-      close(out[0]);
-      execlp("tmux", "tmux", "-C", "-S", socket.c_str(), "attach", "-t", "t", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~ControlClient() {
-    if (to_ >= 0) close(to_);
-    if (from_ >= 0) close(from_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void Send(const std::string& command) {
-    std::string line = command + "\n";
-    if (write(to_, line.data(), line.size()) < 0) return;
-  }
-  // The next line that starts with prefix, or "" after timeout_ms.
-  std::string Expect(const std::string& prefix, int timeout_ms) {
-    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      size_t nl;
-      while ((nl = buf_.find('\n')) != std::string::npos) {
-        std::string line = buf_.substr(0, nl);
-        buf_.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line;
-      }
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-      if (left <= 0) return "";
-      pollfd p{from_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) return "";
-      char chunk[65536];
-      ssize_t n = read(from_, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buf_.append(chunk, size_t(n));
-    }
-  }
-  void Drain() {
-    while (!Expect("\x01", 50).empty()) {
-    }
-    buf_.clear();
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string buf_;
-};
 
 void BM_TerminalKeyLatency(benchmark::State& state) {
   if (!HaveTmux()) {

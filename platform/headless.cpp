@@ -53,6 +53,8 @@ void HeadlessPresenter::MouseReset(Machine& m) {
   }
 }
 
+void HeadlessPresenter::MouseRead(Machine&) { move_unseen_ = false; }
+
 void HeadlessPresenter::CheckScriptFile(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -128,7 +130,8 @@ const ScriptEvent* HeadlessPresenter::Peek(int wait_ms) {
 }
 
 // Moves script events into the machine: a key only when the buffer is empty, so the
-// program sees keys one at a time as a typist would give them; mouse events at once.
+// program sees keys one at a time as a typist would give them; mouse events at once, and a
+// key after a move or a press only once the program has read the mouse.
 void HeadlessPresenter::Feed(Machine& m) {
   while (const ScriptEvent* next = Peek()) {
     const ScriptEvent& e = *next;
@@ -143,7 +146,7 @@ void HeadlessPresenter::Feed(Machine& m) {
         ahead_.pop_front();
         break;
       case ScriptEvent::Kind::Key:
-        if (!m.KeyBuffer().empty()) return;
+        if (!m.KeyBuffer().empty() || move_unseen_ || m.mouse().release_on_read) return;
         Typed(m);
         m.PushKey(e.key);
         ahead_.pop_front();
@@ -157,6 +160,7 @@ void HeadlessPresenter::Feed(Machine& m) {
         break;
       case ScriptEvent::Kind::Move:
         m.mouse().MoveCells(e.rows, e.cols);
+        move_unseen_ = m.mouse().installed;
         ahead_.pop_front();
         break;
     }
@@ -197,11 +201,13 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
         if (!m.KeyBuffer().empty()) return;
       }
       m.clock().Sleep(0.001);
-      if (m.mouse().release_on_read) {
-        // A press the program does not read lets go after a while, so the script goes on.
+      if (m.mouse().release_on_read || move_unseen_) {
+        // A press or a move the program does not read lets go after a while, so the script
+        // goes on.
         if (++unseen_press_tests_ >= kUnseenPressTests) {
           m.mouse().buttons &= ~m.mouse().release_on_read;
           m.mouse().release_on_read = 0;
+          move_unseen_ = false;
         }
       } else {
         unseen_press_tests_ = 0;
@@ -216,10 +222,11 @@ void HeadlessPresenter::Service(Machine& m, Moment moment) {
         if (holding_) {
           double now = m.clock().Elapsed();
           if (hold_until_ > now) m.clock().Sleep(hold_until_ - now);
-        } else if (m.mouse().release_on_read) {
-          // The program waits for a key, not for the mouse: the press goes unseen.
+        } else if (m.mouse().release_on_read || move_unseen_) {
+          // The program waits for a key, not for the mouse: the press or move goes unseen.
           m.mouse().buttons &= ~m.mouse().release_on_read;
           m.mouse().release_on_read = 0;
+          move_unseen_ = false;
         }
         Feed(m);
       }

@@ -32,6 +32,7 @@ class HeadlessPresenter : public Presenter {
   bool WantsPrintedMoments() const override { return recording_ != nullptr; }
   void MouseReset(Machine& m) override;
   void Beep() override;
+  void MouseRead(Machine& m) override;
   void Finish(Machine& m, int status) override;
 
   // The dump of the last screen, kept for in-process runs.
@@ -97,6 +98,7 @@ class HeadlessPresenter : public Presenter {
   double last_key_test_ms_ = -1e9;  // real time, while the script is being written
   double last_poll_look_ms_ = -1e9;
   bool first_look_done_ = false;
+  bool move_unseen_ = false;  // a scripted move the program has not read yet: keys wait
   std::string dump_;
   std::string dump_failure_;
   ScreenRecording* recording_ = nullptr;

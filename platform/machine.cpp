@@ -101,6 +101,10 @@ void Machine::Sleep(double seconds) {
 void Machine::Beep() {
   ++beeps_;
   presenter_->Beep();
+  if (presenter_->InputWaiting(*this)) {
+    CheckStop();
+    return;
+  }
   Sleep(8 / kTicksPerSecond);
 }
 

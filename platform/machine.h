@@ -135,7 +135,8 @@ class Machine {
   uint32_t Ticks();
   double Seconds() { return clock().Now(); }
   void Sleep(double seconds);   // shows the screen, then lets the time pass
-  void Beep();                  // one 800 Hz tone of 8 ticks
+  // One 800 Hz tone of 8 ticks, waited out unless the presenter has typed input waiting.
+  void Beep();
   int beeps() const { return beeps_; }
 
   // Program segment prefix: the command tail at offset 80h.

@@ -29,11 +29,13 @@ const char* Memory::Piece(uint16_t segment, uint16_t offset, size_t count) const
 
 char* Memory::Piece(uint16_t segment, uint16_t offset, size_t count) {
   if (!InOnePiece(segment, offset, count)) return nullptr;
+  CountWrite(Linear(segment, offset), count);
   return reinterpret_cast<char*>(bytes_.data() + Linear(segment, offset));
 }
 
 void Memory::SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes) {
   if (InOnePiece(segment, offset, bytes.size())) {
+    CountWrite(Linear(segment, offset), bytes.size());
     std::memcpy(bytes_.data() + Linear(segment, offset), bytes.data(), bytes.size());
     return;
   }

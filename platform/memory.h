@@ -36,6 +36,8 @@ constexpr uint16_t kLastRow = 0x0084;     // rows on screen minus one
 }  // namespace bda
 
 constexpr uint32_t kMemorySize = 1u << 20;
+// The video memory window that holds both text buffers (B000h and B800h).
+constexpr uint32_t kVideoStart = 0xB0000, kVideoBytes = 0x10000;
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kTextBytes = kRows * kCols * 2;
@@ -65,7 +67,11 @@ class Memory {
   Memory() : bytes_(kMemorySize, 0) {}
 
   uint8_t Byte(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
-  void SetByte(uint16_t segment, uint16_t offset, uint8_t v) { bytes_[Linear(segment, offset)] = v; }
+  void SetByte(uint16_t segment, uint16_t offset, uint8_t v) {
+    const uint32_t at = Linear(segment, offset);
+    CountWrite(at, 1);
+    bytes_[at] = v;
+  }
   // Words and dwords are little-endian; each byte's offset wraps within the segment.
   uint16_t Word(uint16_t segment, uint16_t offset) const {
     return uint16_t(Byte(segment, offset) | Byte(segment, uint16_t(offset + 1)) << 8);
@@ -88,12 +94,25 @@ class Memory {
   char* Piece(uint16_t segment, uint16_t offset, size_t count);
   void SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes);
 
-  // Direct access to a linear range (the text buffer lies wholly inside memory).
-  uint8_t* At(uint32_t linear) { return bytes_.data() + linear; }
+  // Direct access to a linear range (the text buffer lies wholly inside memory). A pointer for
+  // writing into video memory counts as a change there: it is taken anew for each change.
+  uint8_t* At(uint32_t linear) {
+    CountWrite(linear, 1);
+    return bytes_.data() + linear;
+  }
   const uint8_t* At(uint32_t linear) const { return bytes_.data() + linear; }
 
+  // How many writes (or pointers for writing) have reached the video memory window: while it
+  // stays the same the screen has not changed, and a presenter need not look at it.
+  uint64_t video_writes() const { return video_writes_; }
+
  private:
+  void CountWrite(uint32_t linear, size_t count) {
+    if (linear < kVideoStart + kVideoBytes && linear + count > kVideoStart) ++video_writes_;
+  }
+
   std::vector<uint8_t, PageAlignedAllocator<uint8_t>> bytes_;
+  uint64_t video_writes_ = 0;
 };
 
 }  // namespace pc

@@ -29,6 +29,7 @@ void Machine::Int33(Regs& r) {
       break;
     case 0x0003:
       if (!mouse_.installed) break;
+      presenter_->MouseRead(*this);
       r.bx = uint16_t(mouse_.buttons & 3);
       r.cx = uint16_t(mouse_.x);
       r.dx = uint16_t(mouse_.y);

@@ -47,8 +47,14 @@ class Presenter {
   virtual void LineEnd() {}
   // The program resets the mouse driver (INT 33h function 0), before the driver answers.
   virtual void MouseReset(Machine&) {}
+  // The program reads the mouse (INT 33h function 3), before the driver answers: the input
+  // that has arrived is taken, as at a keyboard test, so a button let go is seen let go.
+  virtual void MouseRead(Machine&) {}
   // The speaker sounded once.
   virtual void Beep() {}
+  // Whether typed input already waits, in the keyboard buffer or beyond it: a beep then does
+  // not wait out its sound, so that typing at full speed (a paste) goes on at once.
+  virtual bool InputWaiting(const Machine&) { return false; }
   // The program ended with this status; the presenter shows the last screen.
   virtual void Finish(Machine&, int /*status*/) {}
 };

@@ -24,10 +24,14 @@ void GetKey(Console& c, std::string& typed, std::string& extended) {
     if (!t.MousePresent) continue;
     int buttons = 0, row = 0, col = 0;
     MouseStatus(c, buttons, row, col);
-    if (buttons == 1) {
+    // A button is one key when it is first seen held: held down a while, or dragged, it is not
+    // read again until it has been let go.
+    const int pressed = buttons & ~t.MouseButtonsHeld;
+    t.MouseButtonsHeld = buttons;
+    if (buttons == 1 && pressed) {
       typed[0] = kKeyEnter;
       event = true;
-    } else if (buttons == 2) {
+    } else if (buttons == 2 && pressed) {
       typed[0] = kKeyEsc;
       event = true;
     }
@@ -58,5 +62,6 @@ void GetKey(Console& c, std::string& typed, std::string& extended) {
     ConDelay(c, 0.3);
     int buttons = 0, row = 0, col = 0;
     MouseStatus(c, buttons, row, col);
+    t.MouseButtonsHeld = buttons;
   }
 }

@@ -19,5 +19,6 @@ constexpr char kExtPgDn = 81;
 // Waits for one key or one mouse action. typed and extended are one-character texts: a key sets
 // one of them and leaves the other NUL (a mouse pass may set both). The mouse is read as motion
 // from the centre cell (row 10, column 40, 0-based): more than one row, or more than
-// MouseThreshold columns, is one arrow key; the left button is Enter, the right one Esc.
+// MouseThreshold columns, is one arrow key; the left button is Enter, the right one Esc, once
+// for each press however long it is held.
 void GetKey(Console& c, std::string& typed, std::string& extended);

@@ -31,6 +31,7 @@ struct ToolkitState : ConsoleExtension {
   std::array<std::string, kFrameStyleEntries> FrameStyles{};
   int MousePresent = 0;
   int MouseThreshold = 0;
+  int MouseButtonsHeld = 0;  // the buttons GetKey saw held when it last read the mouse
 
   // Menu linkage between a bar and its pull-downs.
   int BarActive = 0;

@@ -59,11 +59,25 @@ CellEncoder::CellEncoder(TermCaps caps) : caps_(std::move(caps)) {
 void CellEncoder::Resize(int rows, int cols) {
   term_rows_ = std::max(rows, 0);
   term_cols_ = std::max(cols, 0);
-  bool small = term_rows_ < kRows || term_cols_ < kCols;
-  shown_rows_ = small ? std::clamp(term_rows_ - 1, 0, kRows) : kRows;
+  shown_rows_ = std::min(term_rows_, kRows);
   shown_cols_ = std::min(term_cols_, kCols);
+  notice_ = (term_rows_ < kRows || term_cols_ < kCols) && term_rows_ > 0 && term_cols_ > 0;
+  erase_notice_ = false;
   Invalidate();
 }
+
+void CellEncoder::HideNotice() {
+  if (!notice_) return;
+  notice_ = false;
+  const int row = term_rows_ - 1;
+  if (row < shown_rows_) {
+    for (int c = 0; c < kCols; ++c) st_.unknown[size_t(row * kCols + c)] = true;
+  } else {
+    erase_notice_ = true;
+  }
+}
+
+int CellEncoder::DrawnRows() const { return notice_ ? std::min(shown_rows_, term_rows_ - 1) : shown_rows_; }
 
 void CellEncoder::Invalidate() {
   st_.invalid = true;
@@ -333,7 +347,7 @@ void CellEncoder::TerminalScroll(const ScrollEvent& s, bool mono, std::string& o
   const bool up = s.lines > 0;
   const int n = up ? s.lines : -s.lines;
   const int top = s.top, bottom = s.bottom, height = bottom - top + 1;
-  if (s.left != 0 || s.right != kCols - 1 || n == 0 || n >= height || top < 0 || bottom >= shown_rows_ ||
+  if (s.left != 0 || s.right != kCols - 1 || n == 0 || n >= height || top < 0 || bottom >= DrawnRows() ||
       shown_cols_ < kCols)
     return;
   auto times = [](const std::string& one, const NumberCap& many, int k) {
@@ -560,21 +574,36 @@ void CellEncoder::EncodeWay(const Frame& f, std::span<const ScrollEvent> scrolls
   }
   if (way.scrolls)
     for (const ScrollEvent& s : scrolls) TerminalScroll(s, f.mono, out);
-  for (int r = 0; r < shown_rows_; ++r) DrawRow(f, r, out);
+  const int drawn = DrawnRows();
+  for (int r = 0; r < drawn; ++r) DrawRow(f, r, out);
   if (st_.graphics) {
     out += caps_.acs_off;
     st_.graphics = false;
   }
-  if (all && shown_rows_ < term_rows_ && (shown_rows_ < kRows || shown_cols_ < kCols) && term_cols_ > 0) {
+  if (all && notice_) {
     MoveTo(term_rows_ - 1, 0, out);
     SetPen(PenFor(0x70, false), out);
     std::string notice = Notice();
     out += notice;
     st_.col = int(notice.size()) >= term_cols_ ? -1 : int(notice.size());
   }
+  if (erase_notice_) {  // below the screen: nothing of it lies under the notice
+    MoveTo(term_rows_ - 1, 0, out);
+    SetPen(PenFor(0x07, false), out);
+    if (!caps_.erase_line.empty()) {
+      out += caps_.erase_line;
+    } else {
+      out += std::string(size_t(std::min<int>(int(Notice().size()), term_cols_ - 1)), ' ');
+      st_.row = st_.col = -1;
+    }
+  }
+  // The rows not drawn (under the notice) are known as unknown, and drawn once it goes.
+  std::bitset<kRows * kCols> still_unknown;
+  for (int r = drawn; r < shown_rows_; ++r)
+    for (int c = 0; c < kCols; ++c) still_unknown[size_t(r * kCols + c)] = true;
   st_.invalid = false;
   st_.last = f;
-  st_.unknown.reset();
+  st_.unknown = still_unknown;
 }
 
 // The cursor hidden first when the frame moves it over the screen, or the program hides it;
@@ -619,6 +648,8 @@ void CellEncoder::Encode(const Frame& f, std::span<const ScrollEvent> scrolls, s
   std::string best;
   State best_state;
   for (int i = 0; i < count; ++i) {
+    // A frame that changes little is not drawn anew after a clear: that way cannot be shorter.
+    if (i > 0 && ways[i].clear && best.size() <= LeastAfterClear(f)) continue;
     st_ = start;
     std::string body, bytes;
     EncodeWay(f, scrolls, ways[i], body);
@@ -629,7 +660,23 @@ void CellEncoder::Encode(const Frame& f, std::span<const ScrollEvent> scrolls, s
     }
   }
   st_ = best_state;
+  erase_notice_ = false;
   out += best;
+}
+
+// The fewest bytes a frame drawn after a clear can take: one for each run of a character that
+// is not a blank (a run of one character may go as a repeat).
+size_t CellEncoder::LeastAfterClear(const Frame& f) const {
+  size_t least = 0;
+  for (int r = 0; r < shown_rows_; ++r) {
+    const uint8_t* row = f.cells.data() + r * kCols * 2;
+    for (int c = 0; c < shown_cols_; ++c) {
+      const uint8_t* cell = row + c * 2;
+      if (IsBlank(cell[0])) continue;
+      if (c == 0 || cell[0] != cell[-2] || cell[1] != cell[-1]) ++least;
+    }
+  }
+  return least;
 }
 
 std::string CellEncoder::RowsForExit(const Frame& f, int last_row) const {

@@ -66,8 +66,12 @@ class CellEncoder {
  public:
   explicit CellEncoder(TermCaps caps);
 
-  // The terminal's size. One smaller than 80 x 25 shows what fits and a notice on its last row.
+  // The terminal's size. One smaller than 80 x 25 shows what fits, and a notice on its last row
+  // over it until HideNotice.
   void Resize(int rows, int cols);
+  // The notice goes: the next frame draws what lies under it.
+  void HideNotice();
+  bool notice_shown() const { return notice_; }
   // The terminal's contents are unknown: the next frame clears it and draws every cell.
   void Invalidate();
   // Appends the bytes that turn what the terminal shows into f; scrolls are the BIOS scrolls
@@ -139,13 +143,18 @@ class CellEncoder {
   int EraseRun(const Frame& f, int r, int c, std::string& out);
   int RepeatRun(const Frame& f, int r, int c, std::string& out);
   bool Changed(const Frame& f, int r, int c) const;
+  // The rows cells are drawn on: the shown rows but the one the notice stands on.
+  int DrawnRows() const;
   void Know(const Frame& f, int r, int c);
   void FinishFrame(const Frame& f, std::string& body, std::string& out);
+  size_t LeastAfterClear(const Frame& f) const;
 
   TermCaps caps_;
   std::array<std::array<Pen, 256>, 2> pens_{};  // LookFor of each attribute, colour and mono
   int term_rows_ = kRows, term_cols_ = kCols;
   int shown_rows_ = kRows, shown_cols_ = kCols;
+  bool notice_ = false;        // the notice of a small terminal stands on its last row
+  bool erase_notice_ = false;  // the notice went from a row below the screen: erase it
   State st_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/bios_key.h"
 #include "platform/machine.h"
 #include "platform/signals.h"
 
@@ -18,16 +19,39 @@ double EscDelayMs(const Settings& s) {
   return double(ms);
 }
 
+// The part of a frame that does not lie in video memory: the video mode and the cursor.
+struct CursorLook {
+  bool mono = false;
+  int row = 0, col = 0;
+  bool visible = true, block = false;
+  bool operator==(const CursorLook&) const = default;
+};
+
+CursorLook CursorLookOf(const Machine& m) {
+  CursorLook c;
+  c.mono = m.VideoMode() == 7;
+  c.row = std::clamp(m.CursorRow(), 0, kRows - 1);
+  c.col = std::clamp(m.CursorCol(), 0, kCols - 1);
+  c.visible = m.CursorVisible();
+  c.block = (m.CursorStart() & 0x1F) < 6;  // a shape from line 6 down is an underline
+  return c;
+}
+
+CursorLook CursorLookOf(const Frame& f) {
+  return {f.mono, f.cursor_row, f.cursor_col, f.cursor_visible, f.cursor_block};
+}
+
 }  // namespace
 
 Frame FrameOf(const Machine& m) {
   Frame f;
   std::copy(m.Text(), m.Text() + kTextBytes, f.cells.begin());
-  f.mono = m.VideoMode() == 7;
-  f.cursor_row = std::clamp(m.CursorRow(), 0, kRows - 1);
-  f.cursor_col = std::clamp(m.CursorCol(), 0, kCols - 1);
-  f.cursor_visible = m.CursorVisible();
-  f.cursor_block = (m.CursorStart() & 0x1F) < 6;  // a shape from line 6 down is an underline
+  const CursorLook c = CursorLookOf(m);
+  f.mono = c.mono;
+  f.cursor_row = c.row;
+  f.cursor_col = c.col;
+  f.cursor_visible = c.visible;
+  f.cursor_block = c.block;
   return f;
 }
 
@@ -55,40 +79,50 @@ void TerminalPresenter::Start(Machine& m) {
   MouseSetting ms = settings_.mouse;
   m.mouse().installed = ms == MouseSetting::On || (ms == MouseSetting::Auto && info_.reports_mouse);
   if (!tty_.Take()) return;
-  int rows = kRows, cols = kCols;
-  if (tty_.Size(rows, cols)) encoder_.Resize(rows, cols);
+  TakeSize();
   Draw(m);
+}
+
+void TerminalPresenter::TakeSize() {
+  int rows = kRows, cols = kCols;
+  tty_.Size(rows, cols);
+  encoder_.Resize(rows, cols);
+  notice_until_ms_ = NowMs() + kNoticeMs;
 }
 
 // Mouse reports go on when the program first resets the driver, so in a program that never
 // reads the mouse a drag still selects text and the wheel still scrolls.
 void TerminalPresenter::MouseReset(Machine& m) {
   if (!m.mouse().installed || mouse_reports_ || !tty_.taken()) return;
-  tty_.Write(kMouseOn);
-  tty_.Write(kMouseMotionOn);
+  tty_.MouseOn(std::string(kMouseOn) + kMouseMotionOn, kMouseOff);
   mouse_reports_ = motion_reports_ = true;
+}
+
+// A click's release comes 50-200 ms after its press, in a read of its own: the program that
+// reads the mouse again sees it let go.
+void TerminalPresenter::MouseRead(Machine& m) {
+  CheckSignals(m);
+  if (NowMs() - last_take_ms_ >= kMouseTakeMs) TakeInput(m, 0);
 }
 
 void TerminalPresenter::CheckSignals(Machine& m) {
   bool again = false;
   if (tty_.TakeContinued()) {
     again = true;
-    if (mouse_reports_) tty_.Write(kMouseOn);
-    if (motion_reports_) tty_.Write(kMouseMotionOn);
+    if (mouse_reports_) tty_.MouseOn(std::string(kMouseOn) + (motion_reports_ ? kMouseMotionOn : ""), kMouseOff);
   }
   if (tty_.TakeResized()) again = true;
   if (!again) return;
-  int rows = kRows, cols = kCols;
-  tty_.Size(rows, cols);
-  encoder_.Resize(rows, cols);
+  TakeSize();
   have_mouse_cell_ = false;
   drawn_ = false;  // everything anew, changed or not
   Draw(m);
 }
 
-// A terminal with fewer rows than the screen shows the rows around the cursor, so the row
-// being prompted or typed on is always in view: the encoder gets the screen moved up by top_
-// rows, and the BIOS scrolls moved with it (the part of a scroll that is in view).
+// A terminal with fewer rows than the screen shows the rows that changed last, so that a prompt
+// written into video memory away from the cursor is seen, and while the cursor is visible
+// always its row, so the row being typed on is in view. The encoder gets the screen moved up
+// by top_ rows, and the BIOS scrolls moved with it (the part of a scroll that is in view).
 Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scrolls) {
   const int shown = encoder_.shown_rows();
   if (shown >= kRows || shown <= 0) {
@@ -96,8 +130,13 @@ Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scroll
     return f;
   }
   int top = std::clamp(top_, 0, kRows - shown);
-  if (f.cursor_row < top) top = f.cursor_row;
-  if (f.cursor_row >= top + shown) top = f.cursor_row - shown + 1;
+  if (const auto [first, last] = ChangedRows(f); first >= 0) {
+    // Changes taller than the view are shown from their top.
+    if (first < top || last - first + 1 > shown) top = first;
+    else if (last >= top + shown) top = last - shown + 1;
+  }
+  if (f.cursor_visible) top = std::clamp(top, f.cursor_row - shown + 1, f.cursor_row);
+  top = std::clamp(top, 0, kRows - shown);
   top_ = top;
   if (top == 0) return f;
   Frame v = f;
@@ -115,12 +154,32 @@ Frame TerminalPresenter::InView(const Frame& f, std::vector<ScrollEvent>& scroll
   return v;
 }
 
+std::pair<int, int> TerminalPresenter::ChangedRows(const Frame& f) const {
+  if (!drawn_) return {0, kRows - 1};
+  constexpr size_t kRowBytes = kCols * 2;
+  int first = -1, last = -1;
+  for (int r = 0; r < kRows; ++r) {
+    const size_t at = size_t(r) * kRowBytes;
+    if (std::equal(f.cells.begin() + at, f.cells.begin() + at + kRowBytes, shown_.cells.begin() + at)) continue;
+    if (first < 0) first = r;
+    last = r;
+  }
+  return {first, last};
+}
+
 void TerminalPresenter::Draw(Machine& m) {
   if (!tty_.taken()) return;
+  last_draw_ms_ = NowMs();
+  // The notice of a small terminal has stood its time: the screen under it is drawn.
+  const bool notice_gone = encoder_.notice_shown() && last_draw_ms_ >= notice_until_ms_;
+  if (notice_gone) encoder_.HideNotice();
+  // Nothing written to video memory and the cursor as it was: nothing to look at.
+  const uint64_t writes = m.memory().video_writes();
+  if (drawn_ && !notice_gone && writes == shown_writes_ && CursorLookOf(m) == CursorLookOf(shown_)) return;
   Frame f = FrameOf(m);
   std::vector<ScrollEvent> scrolls = m.TakeScrolls();
-  last_draw_ms_ = NowMs();
-  if (drawn_ && f == shown_) return;
+  shown_writes_ = writes;
+  if (drawn_ && !notice_gone && f == shown_) return;
   active_ = true;
   out_.clear();
   const int top = top_;
@@ -146,7 +205,11 @@ void TerminalPresenter::Service(Machine& m, Moment moment) {
       bool idle_loop = now - last_key_test_ms_ < 2;
       if (!idle_loop || active_) idle_since_ms_ = now;  // a loop that prints is not idle
       active_ = false;
-      int wait = !idle_loop ? 0 : now - idle_since_ms_ < kLongIdleMs ? kKeyTestWaitMs : kLongIdleWaitMs;
+      const double idle_ms = now - idle_since_ms_;
+      int wait = !idle_loop                ? 0
+                 : idle_ms < kLongIdleMs   ? kKeyTestWaitMs
+                 : idle_ms < kDeepIdleMs   ? kLongIdleWaitMs
+                                           : kDeepIdleWaitMs;
       TakeInput(m, wait);
       last_key_test_ms_ = NowMs();
       return;
@@ -209,6 +272,10 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
     double now = NowMs();
     double left = deadline < 0 ? -1 : std::max(0.0, deadline - now);
     double decide = decoder_.MsUntilDecided(now);
+    if (encoder_.notice_shown()) {  // the wait ends when the notice is due to go
+      const double notice = std::max(0.0, notice_until_ms_ - now);
+      decide = decide < 0 ? notice : std::min(decide, notice);
+    }
     double timeout = decide < 0 ? left : left < 0 ? decide : std::min(left, decide);
     int n = tty_.Read(buf, int(sizeof buf), timeout < 0 ? -1 : int(timeout + 0.999));
     if (n < 0) {  // the terminal is gone: nothing will ever be typed again
@@ -223,16 +290,21 @@ void TerminalPresenter::TakeInput(Machine& m, int wait_ms) {
         decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), events);
     } else {
       decoder_.Idle(NowMs(), events);
+      if (encoder_.notice_shown() && NowMs() >= notice_until_ms_) Draw(m);
     }
     Apply(m, events);
     CheckSignals(m);
-    if (wait_ms >= 0 && (!events.empty() || NowMs() >= deadline)) return;
+    last_take_ms_ = NowMs();
+    if (wait_ms >= 0 && (!events.empty() || last_take_ms_ >= deadline)) return;
     if (wait_ms < 0 && !events.empty() && !m.KeyBuffer().empty()) return;
   }
 }
 
 void TerminalPresenter::Apply(Machine& m, const std::vector<InputEvent>& events) {
-  if (!events.empty()) idle_since_ms_ = NowMs();
+  if (!events.empty()) {
+    idle_since_ms_ = NowMs();
+    last_draw_ms_ = -1e9;  // what the program prints in answer is shown at once
+  }
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Mouse) ApplyMouse(m, e.mouse);
     else if (typed_.size() < kTypeAheadKeys) typed_.push_back(e.key);  // a flood of paste stops here
@@ -248,6 +320,12 @@ void TerminalPresenter::ApplyMouse(Machine& m, const MouseReport& r) {
   have_mouse_cell_ = true;
   mouse_row_ = r.row + top_;  // the screen's row, wherever the view stands
   mouse_col_ = r.col;
+  if (r.kind == MouseReport::Kind::Wheel) {
+    // A notch of the wheel is Up or Down while the program uses the mouse.
+    if (ms.in_use && (r.button == 0 || r.button == 1) && typed_.size() < kTypeAheadKeys)
+      typed_.push_back(BiosKey{0, r.button == 0 ? scan::kUp : scan::kDown});
+    return;
+  }
   int bit = r.button == 0 ? 1 : r.button == 2 ? 2 : r.button == -1 ? 3 : 0;
   if (r.kind == MouseReport::Kind::Press && bit) {
     ms.buttons |= bit;
@@ -261,7 +339,18 @@ void TerminalPresenter::ApplyMouse(Machine& m, const MouseReport& r) {
   }
 }
 
-void TerminalPresenter::Beep() { tty_.Write(info_.beep); }
+// However many beeps come, a paste's among them, the bell rings at most once in kBellGapMs.
+void TerminalPresenter::Beep() {
+  const double now = NowMs();
+  if (now - last_bell_ms_ < kBellGapMs) return;
+  last_bell_ms_ = now;
+  tty_.Write(info_.beep);
+}
+
+bool TerminalPresenter::InputWaiting(const Machine& m) {
+  return m.KeyInBuffer() || !typed_.empty() || decoder_.MsUntilDecided(NowMs()) >= 0 ||
+         (tty_.taken() && tty_.InputReady());
+}
 
 void TerminalPresenter::Finish(Machine& m, int) {
   Draw(m);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/asciicast.h"
@@ -30,16 +31,29 @@ class TerminalPresenter : public Presenter {
   void Service(Machine& m, Moment moment) override;
   QuietPolls Quiet(Machine& m) override;
   void MouseReset(Machine& m) override;
+  void MouseRead(Machine& m) override;
   void Beep() override;
+  bool InputWaiting(const Machine& m) override;
   void Finish(Machine& m, int status) override;
 
   // How long a keyboard test that finds nothing waits for input, and how often printing draws.
   // A loop that does nothing but test the keyboard, for longer than kLongIdleMs, waits
-  // longer each time: fewer wake-ups, and no key comes later (input ends the wait at once).
+  // longer each time, and after kDeepIdleMs longer still (at most 10 wake-ups a second): no
+  // key comes later for it, as input ends the wait at once.
   static constexpr int kKeyTestWaitMs = 5;
   static constexpr double kLongIdleMs = 250;
   static constexpr int kLongIdleWaitMs = 15;
+  static constexpr double kDeepIdleMs = 3000;
+  static constexpr int kDeepIdleWaitMs = 100;
   static constexpr double kPrintDrawMs = 15;
+  // A mouse read looks at the terminal when it was last looked at longer ago than this (a key
+  // reader that reads the mouse and tests the keyboard in turn needs it looked at only once).
+  static constexpr double kMouseTakeMs = 1;
+  // The terminal's bell rings at most once in this time, however many beeps come.
+  static constexpr double kBellGapMs = 500;
+  // How long the notice of a terminal smaller than the screen stays before the screen under
+  // it is drawn.
+  static constexpr double kNoticeMs = 2000;
   static constexpr size_t kBiosBufferKeys = 15;
   static constexpr size_t kTypeAheadKeys = 256;
   // Polls come as fast as the program's statements: the terminal is looked at about once a
@@ -49,8 +63,12 @@ class TerminalPresenter : public Presenter {
  private:
   double NowMs() const;
   void CheckSignals(Machine& m);
+  // The terminal's size, and the notice when it is smaller than the screen.
+  void TakeSize();
   void Draw(Machine& m);
   Frame InView(const Frame& f, std::vector<ScrollEvent>& scrolls);
+  // The first and last rows where f differs from the frame drawn last; -1, -1 when none do.
+  std::pair<int, int> ChangedRows(const Frame& f) const;
   // Takes input for up to wait_ms (-1: until a key reaches the BIOS buffer).
   void TakeInput(Machine& m, int wait_ms);
   void Apply(Machine& m, const std::vector<InputEvent>& events);
@@ -67,6 +85,9 @@ class TerminalPresenter : public Presenter {
   std::deque<BiosKey> typed_;  // decoded keys the BIOS buffer has no room for yet
   Frame shown_;                // the last frame drawn
   bool drawn_ = false;
+  uint64_t shown_writes_ = 0;  // the count of video memory writes when shown_ was taken
+  double notice_until_ms_ = 0;  // when the notice of a small terminal goes
+  double last_bell_ms_ = -1e9;
   bool motion_reports_ = false;  // mode 1003 is on
   bool mouse_reports_ = false;
   bool have_mouse_cell_ = false;
@@ -77,6 +98,7 @@ class TerminalPresenter : public Presenter {
   double idle_since_ms_ = 0;  // when the program's present run of empty keyboard tests began
   bool active_ = false;       // it printed or changed the screen since the last keyboard test
   double last_poll_ms_ = -1e9;
+  double last_take_ms_ = -1e9;   // when input was last taken from the terminal
   double quiet_from_ms_ = -1e9;  // when the last quiet was given
   uint64_t quiet_polls_ = 0;     // the polls given as quiet then
   std::string out_;

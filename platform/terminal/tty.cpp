@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/terminal/status_answer.h"
 #include "platform/terminal/tty_shared.h"
 
 namespace pc::term {
@@ -76,7 +78,47 @@ void ReleaseStderr(Tty::Shared* s) {
   s->stderr_held = s->stderr_saved = -1;
 }
 
+// How long the answer to a status request is waited for: a terminal that gives none costs
+// this at the end.
+constexpr int kStatusWaitMs = 300;
+
+int64_t MonotonicMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Asks the terminal for its status, then reads and drops input until the answer has come, or
+// the time is up. Safe in a signal handler.
+void AwaitStatusAnswer(Tty::Shared* s) {
+  WriteAll(s->out, kStatusRequest, sizeof kStatusRequest - 1);
+  const int64_t end = MonotonicMs() + kStatusWaitMs;
+  StatusAnswerScan scan;
+  char buf[512];
+  for (;;) {
+    const int64_t left = end - MonotonicMs();
+    if (left <= 0) return;
+    pollfd pfd{s->in, POLLIN, 0};
+    const int r = ::poll(&pfd, 1, int(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(pfd.revents & POLLIN)) return;
+    const ssize_t n = ::read(s->in, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    if (scan.Feed(buf, size_t(n)) != 0) return;
+  }
+}
+
 }  // namespace
+
+void DropInput(Tty::Shared* s) {
+  if (s->mouse_on) {
+    WriteAll(s->out, s->mouse_off.data(), s->mouse_off.size());
+    s->mouse_on = 0;
+    AwaitStatusAnswer(s);
+  }
+  ::tcflush(s->in, TCIFLUSH);
+}
 
 void WriteUndoAndLeave(Tty::Shared* s) {
   const std::string& u = s->undo[s->undo_index.load()];
@@ -85,6 +127,7 @@ void WriteUndoAndLeave(Tty::Shared* s) {
 }
 
 void Restore(Tty::Shared* s, bool with_exit_text) {
+  DropInput(s);
   WriteUndoAndLeave(s);
   if (with_exit_text) {
     const std::string& t = s->exit_text[s->exit_index.load()];
@@ -139,6 +182,7 @@ bool Tty::Take() {
 void Tty::GiveBack(std::string_view after) {
   if (ActiveTty().load() != s_.get()) return;
   if (s_->taken) {
+    DropInput(s_.get());
     WriteUndoAndLeave(s_.get());
     WriteAll(s_->out, after.data(), after.size());
     if (tap_) Tap(s_->undo[s_->undo_index.load()] + s_->leave + std::string(after));
@@ -156,6 +200,18 @@ void Tty::Write(std::string_view bytes) {
   if (!s_->taken) return;
   WriteAll(s_->out, bytes.data(), bytes.size());
   Tap(bytes);
+}
+
+void Tty::MouseOn(std::string_view on, std::string off) {
+  if (!s_->taken) return;
+  if (!s_->mouse_on) s_->mouse_off = std::move(off);  // never changed while a handler may read it
+  WriteAll(s_->out, on.data(), on.size());
+  s_->mouse_on = 1;
+}
+
+bool Tty::InputReady() const {
+  pollfd pfd{s_->in, POLLIN, 0};
+  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);
 }
 
 int Tty::Read(char* buf, int size, int timeout_ms) {

@@ -24,6 +24,12 @@ class Tty {
   bool taken() const;
 
   void Write(std::string_view bytes);
+  // Switches the terminal's mouse reports on (the bytes of on). Whenever the terminal is given
+  // back, off switches them off first; then the reports already on their way are read and
+  // dropped with the rest of what was typed at the program, so none reaches the shell.
+  void MouseOn(std::string_view on, std::string off);
+  // Whether input waits to be read.
+  bool InputReady() const;
   // Waits up to timeout_ms (-1: no limit) for input and reads what came. Returns the number
   // of bytes, 0 when none came or a signal interrupted the wait, -1 when the input is gone.
   int Read(char* buf, int size, int timeout_ms);

@@ -22,6 +22,8 @@ struct Tty::Shared {
   std::atomic<int> exit_index{0};
   std::string undo[2];
   std::atomic<int> undo_index{0};
+  std::string mouse_off;                 // what switches the mouse reports off again
+  volatile sig_atomic_t mouse_on = 0;    // the terminal sends mouse reports
   volatile sig_atomic_t taken = 0;
   volatile sig_atomic_t stopped = 0;   // given back for a stop, not yet taken again
   volatile sig_atomic_t resized = 0;
@@ -33,6 +35,9 @@ std::atomic<Tty::Shared*>& ActiveTty();
 
 // write() until done; gives up quietly when the terminal is gone. Safe in a signal handler.
 void WriteAll(int fd, const char* p, size_t n);
+// The mouse reports off, the reports already on their way read, and everything the terminal
+// sent and the program has not read dropped. Safe in a signal handler.
+void DropInput(Tty::Shared* s);
 // The undo string and the leave string. Safe in a signal handler.
 void WriteUndoAndLeave(Tty::Shared* s);
 // Gives the terminal back (the exit text after the modes when asked). Safe in a signal handler.

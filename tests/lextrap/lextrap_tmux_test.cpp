@@ -58,6 +58,25 @@ TEST(LextrapTerminal, AFileRunThroughTheWholeDialogue) {
             "FOUND \"WITH\" AT LINE 3 \r\nLOCKED = LOCK : WITH ANY\r\n\r\n");
 }
 
+// On 80 x 24 the prompt written on row 25 after a file that is not found, with the cursor
+// hidden, is seen once the notice of the small terminal has gone (two seconds).
+TEST(LextrapTerminal, TwentyFourRowsShowTheKeyPromptOfRowTwentyFive) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DosTree tree;
+  tmuxtest::Session s(Command(tree), "tmux-256color", 24);
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys("NOSUCH Enter");
+  ASSERT_TRUE(s.WaitFor("FILE NOT FOUND")) << s.Text();
+  ASSERT_TRUE(s.WaitFor("PRESS A KEY TO CONTINUE", 4)) << s.Text();
+  EXPECT_EQ(s.Text().find("showing what fits"), std::string::npos) << s.Text();
+  s.Keys("Space");
+  ASSERT_TRUE(s.WaitGone("FILE NOT FOUND")) << s.Text();
+  ASSERT_TRUE(s.WaitFor("BLANK LINE TO QUIT)")) << s.Text();
+  s.Keys("Enter");
+  EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
+}
+
 TEST(LextrapTerminal, F1EndsTheProgramAtTheDialectQuestion) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   DosTree tree;

@@ -194,22 +194,52 @@ TEST(TerminalCellEncoder, CursorShapeAndVisibility) {
   EXPECT_EQ(Shown(d.Next(f)), Shown("<underline>\x1b[?25h"));
 }
 
+// The notice stands over the terminal's last row until it is hidden; then the screen's row
+// under it is drawn.
 TEST(TerminalCellEncoder, SmallTerminalShowsWhatFitsAndSaysSo) {
   CellEncoder e{TermCaps{}};
   e.Resize(20, 60);
+  EXPECT_TRUE(e.notice_shown());
   std::string out;
   Frame f = Blank();
   Put(f, 0, 58, "abcd", 0x07);
+  Put(f, 19, 0, "under the notice", 0x07);
   e.Encode(f, out);
   EXPECT_EQ(e.cells_written(), 19 * 60);
-  EXPECT_EQ(e.shown_rows(), 19);
+  EXPECT_EQ(e.shown_rows(), 20);
   EXPECT_NE(out.find("ab"), std::string::npos);
   EXPECT_EQ(out.find("abc"), std::string::npos);
+  EXPECT_EQ(out.find("under the notice"), std::string::npos) << Shown(out);
   EXPECT_NE(out.find("\r\n\x1b[30;47mTerminal is 60 x 20, the screen 80 x 25: showing what fits"),
             std::string::npos)
       << Shown(out);
+  out.clear();
+  e.Encode(f, out);
+  EXPECT_EQ(out, "") << Shown(out);  // nothing changed: the notice stays
+  e.HideNotice();
+  EXPECT_FALSE(e.notice_shown());
+  e.Encode(f, out);
+  EXPECT_EQ(e.cells_written(), 60);
+  EXPECT_NE(out.find("\x1b[20H\x1b[37;40munder the notice"), std::string::npos) << Shown(out);
+  EXPECT_EQ(out.find("Terminal is"), std::string::npos) << Shown(out);
   e.Resize(25, 40);
   EXPECT_EQ(e.Notice(), "Terminal is 40 x 25, the screen 80 x 25:");
+}
+
+// A terminal taller than the screen but too narrow: the notice stands below the screen, and
+// is erased when it goes.
+TEST(TerminalCellEncoder, ANoticeBelowTheScreenIsErasedWhenItGoes) {
+  TermCaps caps;
+  caps.erase_line = "<el>";
+  CellEncoder e{caps};
+  e.Resize(30, 60);
+  std::string out;
+  e.Encode(Blank(), out);
+  EXPECT_NE(out.find("\x1b[30H\x1b[30;47mTerminal is 60 x 30"), std::string::npos) << Shown(out);
+  out.clear();
+  e.HideNotice();
+  e.Encode(Blank(), out);
+  EXPECT_NE(out.find("\x1b[30H\x1b[37;40m<el>"), std::string::npos) << Shown(out);
 }
 
 TEST(TerminalCellEncoder, AsciiAndLineGraphicsWithoutUtf8) {

@@ -89,6 +89,23 @@ TEST_P(TmuxKeys, EveryKeyGivesItsBiosPair) {
   EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
 }
 
+// A program that never reset the mouse driver leaves the wheel to the terminal: a notch that
+// reaches it all the same is no key.
+TEST(TmuxWheel, NoKeyInAProgramThatNeverResetTheMouse) {
+  if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  tmuxtest::Session s("SUITE_TMUX_PROBE=keys " + tmuxtest::Quote(tmuxtest::SelfPath()));
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.WaitFor("ready")) << s.Text();
+  EXPECT_EQ(s.Format("#{mouse_any_flag}"), "0");
+  s.Bytes("\x1b[<65;10;5M");
+  s.Bytes("\x1b[<64;10;5M");
+  s.Bytes("\x1b[Ma!!");
+  s.Keys("a");
+  ASSERT_TRUE(s.WaitFor("key 1: 97 30")) << s.Text();
+  s.Keys("q");
+  EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
+}
+
 TEST(TmuxStderr, WhatGoesToStderrIsShownOnceTheTerminalIsBack) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   for (const char* end : {"q", "$"}) {

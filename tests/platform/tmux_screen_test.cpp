@@ -104,8 +104,9 @@ TEST(TmuxResize, SmallerShowsWhatFitsAndLargerRedrawsAll) {
   tmuxtest::ExpectSameScreen(s.CaptureGrid(), want, "after the resize");
 }
 
-// On a terminal of 24 rows the rows shown follow the cursor: the prompt on row 25 is seen, and
-// the notice of the small size is on the terminal's own last row, below it.
+// On a terminal of 24 rows the rows shown follow the cursor: the prompt on row 25 is seen. The
+// notice of the small size stands on the terminal's last row for two seconds; then the screen's
+// row under it is drawn.
 TEST(TmuxResize, TwentyFourRowsShowTheRowOfTheCursor) {
   if (!tmuxtest::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const tmuxtest::Screen want = tmuxtest::ParseDump(HeadlessDump("x"));
@@ -113,16 +114,16 @@ TEST(TmuxResize, TwentyFourRowsShowTheRowOfTheCursor) {
   ASSERT_TRUE(s.ok());
   ASSERT_TRUE(s.WaitFor("Press a key to close it.")) << s.Text();
   s.Tmux("resize-window -t t -x 80 -y 24");
-  ASSERT_TRUE(s.WaitFor("Terminal is 80 x 24")) << s.Text();
+  ASSERT_TRUE(s.WaitFor("Terminal is 80 x 24, the screen 80 x 25: showing what fits")) << s.Text();
   s.Keys("x");
   ASSERT_TRUE(s.WaitFor("Press a key to end.")) << s.Text();
+  ASSERT_TRUE(s.WaitGone("Terminal is 80 x 24", 3)) << s.Text();
   tmuxtest::Screen shown = s.CaptureGrid();  // the pane itself: a client would make it 25 rows again
   ASSERT_EQ(shown.size(), 24u);
-  // The screen's rows 3-25 (the pane's own capture knows the colours of written cells only).
-  for (size_t r = 0; r < 23; ++r)
-    for (size_t c = 0; c < 80; ++c) ASSERT_EQ(shown[r][c].ch, want[r + 2][c].ch) << "row " << r + 1 << " col " << c + 1;
-  EXPECT_NE(s.Text().find("Terminal is 80 x 24"), std::string::npos) << s.Text();
-  EXPECT_EQ(s.Format("#{cursor_y}"), "22");
+  // The screen's rows 2-25 (the pane's own capture knows the colours of written cells only).
+  for (size_t r = 0; r < 24; ++r)
+    for (size_t c = 0; c < 80; ++c) ASSERT_EQ(shown[r][c].ch, want[r + 1][c].ch) << "row " << r + 1 << " col " << c + 1;
+  EXPECT_EQ(s.Format("#{cursor_y}"), "23");
   s.Keys("y");
   EXPECT_TRUE(s.WaitFor("exit 0")) << s.Text();
 }

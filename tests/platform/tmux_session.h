@@ -1,5 +1,6 @@
-// A tmux server of a test's own: a detached 80 x 25 pane running a command, keys typed into
-// it, its screen captured with colours, and the modes the pane's program left switched on.
+// A tmux server of a test's own: a detached 80 x 25 pane (or as many rows as asked) running a
+// command, keys and mouse reports typed into it as a terminal sends them, its screen captured
+// with colours, and the modes the pane's program left switched on.
 #pragma once
 #include <dirent.h>
 #include <signal.h>
@@ -51,9 +52,9 @@ using Screen = std::vector<std::vector<Cell>>;  // 25 rows of 80 cells
 
 class Session {
  public:
-  // Runs command in a pane of an 80 x 25 window with TERM=term inside it. When the command
+  // Runs command in a pane of an 80 x rows window with TERM=term inside it. When the command
   // ends the pane says "exit N" and stays.
-  explicit Session(const std::string& command, const std::string& term = "tmux-256color") {
+  explicit Session(const std::string& command, const std::string& term = "tmux-256color", int rows = 25) {
     static int serial = 0;
     dir_ = testing::TempDir() + "tmux-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     RunCommand("mkdir -p " + Quote(dir_));
@@ -66,7 +67,7 @@ class Session {
     conf.close();
     std::string wrapped = command + "; echo \"exit $?\"; exec sleep 600";
     ok_ = RunCommand("LANG=C.UTF-8 tmux -u -S " + Quote(socket_) + " -f " + Quote(dir_ + "/tmux.conf") +
-                     " new-session -d -s t -x 80 -y 25 " + Quote("sh -c " + Quote(wrapped)) +
+                     " new-session -d -s t -x 80 -y " + std::to_string(rows) + " " + Quote("sh -c " + Quote(wrapped)) +
                      " >/dev/null 2>&1") == 0;
   }
   ~Session() {
@@ -91,6 +92,23 @@ class Session {
       hex += buf;
     }
     Tmux("send-keys -t t -H " + hex);
+  }
+  // A click as a terminal sends it: the press and, gap_ms later, the release, in writes of
+  // their own (SGR form; button 0 left, 2 right; column and row 1-based).
+  void Click(int button, int col, int row, int gap_ms = 120) {
+    Bytes(MouseReport(button, col, row, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+    Bytes(MouseReport(button, col, row, false));
+  }
+  // An SGR mouse report: a press (or motion, button + 32) or a release.
+  static std::string MouseReport(int button, int col, int row, bool press) {
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) +
+           (press ? "M" : "m");
+  }
+  // Text pasted into the pane: all of it in one write, as a terminal sends a paste.
+  void Paste(const std::string& text) {
+    Tmux("set-buffer -b paste -- " + Quote(text));
+    Tmux("paste-buffer -d -b paste -t t");
   }
   std::string Format(const std::string& format) {
     std::string out = Tmux("display-message -p -t t " + Quote(format));

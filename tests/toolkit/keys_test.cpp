@@ -55,6 +55,10 @@ TEST(GetKey, KeysAndMouseActions) {
       {"{MouseRight}", {{27, 0}}},
       {"{MouseBoth}{Wait:20}x", {{'x', 0}}},  // both buttons give nothing
       {"{Mouse:2,0}{Wait:20}{Mouse:2,0}", {{0, 80}, {0, 80}}},  // every call starts from the centre
+      // A key at once after a move, or a press, waits until the program has read the mouse.
+      {"{Mouse:0,-2}x", {{0, 75}, {'x', 0}}},
+      {"{Mouse:2,0}{Down}", {{0, 80}, {0, 80}}},
+      {"{MouseLeft}x", {{13, 0}, {'x', 0}}},
   };
   for (const Case& k : cases) {
     Rig rig(k.script);

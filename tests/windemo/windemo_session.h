@@ -12,6 +12,9 @@
 inline std::string WindemoPath() { return std::string(SUITE_BINARY_DIR) + "/windemo/windemo"; }
 
 inline void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+// After a mouse button the key reader pauses 0.3 s and then reads the mouse once, dropping
+// what it finds: a click meant for the next key read comes after that.
+inline void ButtonPause() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
 
 // Waits for the title screen, types a key past it and lets the menu bar settle.
 inline void PassTheTitle(tmuxtest::Session& s) {

@@ -58,7 +58,8 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   ASSERT_TRUE(s.WaitGone("Flat         (   0)")) << s.Text();
 
   // The mouse: three columns right is Right, three rows down is Down, the left button Enter,
-  // the right button Esc. The first report only tells where the terminal's pointer is.
+  // the right button Esc, each click a press and a release 120 ms later. The first report only
+  // tells where the terminal's pointer is.
   s.Bytes("\x1b[<35;41;11M");
   Settle();
   s.Bytes("\x1b[<35;44;11M");
@@ -66,14 +67,14 @@ TEST(WindemoTmux, KeysAndThenTheMouseWalkTheMenusAndADemonstration) {
   s.Bytes("\x1b[<35;44;14M");
   ASSERT_TRUE(s.WaitFor("Pop Windows")) << s.Text();
   Settle();
-  s.Bytes("\x1b[<0;44;14M\x1b[<0;44;14m");
+  s.Click(0, 44, 14);
   ASSERT_TRUE(s.WaitFor("Windows can be popped")) << s.Text();
   ASSERT_TRUE(s.WaitFor("Press any key to continue...", 10)) << s.Text();
-  s.Bytes("\x1b[<2;44;14M\x1b[<2;44;14m");
+  s.Click(2, 44, 14);
   ASSERT_TRUE(s.WaitGone("Windows can be popped")) << s.Text();
   EXPECT_NE(s.Text().find("Pop Windows"), std::string::npos) << s.Text();
-  Settle();
-  s.Bytes("\x1b[<2;44;14M\x1b[<2;44;14m");
+  ButtonPause();
+  s.Click(2, 44, 14);
   ASSERT_TRUE(s.WaitGone("Pop Windows")) << s.Text();
 
   // Esc on the bar: the farewell screen, then a cleared screen and status 0.
