@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "console/screen.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 static void BM_PrintScrolling(benchmark::State& state) {
   std::ostringstream out;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "dirtools/read_dir.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,10 @@
 
 #include "console/machine_access.h"
 #include "console/seam.h"
-#include "platform/clock.h"
-#include "platform/dos_codes.h"
-#include "platform/dos_rules.h"
-#include "platform/printer.h"
+#include "platform/core/clock.h"
+#include "platform/dos/dos_codes.h"
+#include "platform/dos/dos_rules.h"
+#include "platform/print/printer.h"
 
 namespace {
 

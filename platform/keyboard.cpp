@@ -1,5 +1,5 @@
 // INT 16h keyboard services over the BIOS key buffer.
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "platform/machine.h"
 
 namespace pc {

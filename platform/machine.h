@@ -9,19 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bios_key.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/dosfs.h"
-#include "platform/memory.h"
-#include "platform/poll_gate.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dosfs.h"
+#include "platform/core/memory.h"
+#include "platform/core/poll_gate.h"
 #include "platform/presenter.h"
-#include "platform/print_spooler.h"
-#include "platform/printer.h"
-#include "platform/regs.h"
-#include "platform/scroll.h"
-#include "platform/settings.h"
-#include "platform/signals.h"
+#include "platform/print/print_spooler.h"
+#include "platform/print/printer.h"
+#include "platform/core/regs.h"
+#include "platform/core/scroll.h"
+#include "platform/core/settings.h"
+#include "platform/core/signals.h"
 
 namespace pc {
 
@@ -64,7 +64,7 @@ class Machine {
   void PrintedText(std::string_view bytes) { presenter_->Text(bytes); }
   void PrintedLineEnd() { presenter_->LineEnd(); }
   // Each of these moments, and every interrupt, key test and wait, first ends the run when a
-  // signal asked for it (platform/signals.h).
+  // signal asked for it (platform/core/signals.h).
   void Printed() {
     CheckStop();
     if (printed_) presenter_->Service(*this, Moment::Printed);

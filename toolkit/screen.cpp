@@ -5,7 +5,7 @@
 
 #include "console/machine_access.h"
 #include "console/timing.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/terminal/cell_encoder.h"
 
 namespace pc::term {
