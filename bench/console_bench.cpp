@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "platform/headless/headless.h"
+#include "platform/machine.h"
 
 static void BM_PrintScrolling(benchmark::State& state) {
   std::ostringstream out;

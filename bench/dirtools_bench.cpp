@@ -8,6 +8,7 @@
 
 #include "dirtools/read_dir.h"
 #include "platform/headless/headless.h"
+#include "platform/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/headless/headless.h"
+#include "platform/machine.h"
 #include "spooler/print_queue.h"
 #include "tests/support/cups_scheduler.h"
 

@@ -22,6 +22,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/line_presenter.h"
 #include "platform/machine.h"
+#include "platform/print/printer.h"
 #include "platform/core/signals.h"
 #include "platform/terminal/factory.h"
 

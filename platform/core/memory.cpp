@@ -42,4 +42,14 @@ void Memory::SetBytes(uint16_t segment, uint16_t offset, const std::string& byte
   for (size_t i = 0; i < bytes.size(); ++i) SetByte(segment, uint16_t(offset + i), uint8_t(bytes[i]));
 }
 
+std::string Memory::Asciiz(uint16_t segment, uint16_t offset, size_t limit) const {
+  std::string s;
+  for (uint32_t o = offset; o < 0x10000 && s.size() < limit; ++o) {
+    const uint8_t b = Byte(segment, uint16_t(o));
+    if (b == 0) break;
+    s += char(b);
+  }
+  return s;
+}
+
 }  // namespace pc

@@ -93,6 +93,9 @@ class Memory {
   const char* Piece(uint16_t segment, uint16_t offset, size_t count) const;
   char* Piece(uint16_t segment, uint16_t offset, size_t count);
   void SetBytes(uint16_t segment, uint16_t offset, const std::string& bytes);
+  // The ASCIIZ text at segment:offset, without its NUL: it ends at the NUL, after limit bytes
+  // or at the end of the segment, whichever comes first.
+  std::string Asciiz(uint16_t segment, uint16_t offset, size_t limit = 0x10000) const;
 
   // Direct access to a linear range (the text buffer lies wholly inside memory). A pointer for
   // writing into video memory counts as a change there: it is taken anew for each change.

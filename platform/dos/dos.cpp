@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
-
 namespace pc {
 
 DiskGeometry DiskGeometryOf(const DiskSpace& d) {
@@ -55,17 +53,6 @@ constexpr uint16_t kSize = 26;
 constexpr uint16_t kName = 30;       // ASCIIZ, 13 bytes
 }  // namespace dta
 
-// An ASCIIZ text; it ends at its NUL or at the end of the segment, never cut shorter.
-std::string ReadAsciiz(const Memory& m, uint16_t segment, uint16_t offset) {
-  std::string s;
-  for (uint32_t o = offset; o < 0x10000; ++o) {
-    uint8_t b = m.Byte(segment, uint16_t(o));
-    if (b == 0) break;
-    s += char(b);
-  }
-  return s;
-}
-
 // Writes text and its NUL, stopping at the end of the segment.
 void WriteAsciiz(Memory& m, uint16_t segment, uint16_t offset, const std::string& text) {
   uint32_t o = offset;
@@ -101,20 +88,19 @@ void FillEntry(Memory& m, uint16_t s, uint16_t o, const DosEntry& e) {
 }  // namespace
 
 // AH=40h apart from the rest: the most frequent call, kept small.
-void Machine::Int21Write(Regs& r) {
-  const char* from = memory_.Piece(r.ds, r.dx, r.cx);
+void Dos::Int21Write(Memory& m, Regs& r) {
+  const char* from = m.Piece(r.ds, r.dx, r.cx);
   std::string wrapped;
   if (!from) {
-    wrapped = memory_.Bytes(r.ds, r.dx, r.cx);
+    wrapped = m.Bytes(r.ds, r.dx, r.cx);
     from = wrapped.data();
   }
   size_t put = 0;
-  if (int e = dos_->Write(r.bx, from, r.cx, put)) Fail(r, e);
+  if (int e = fs_.Write(r.bx, from, r.cx, put)) Fail(r, e);
   else Succeed(r, uint16_t(put));
 }
 
-void Machine::Int21(Regs& r) {
-  Memory& m = memory_;
+void Dos::Int21(Memory& m, Regs& r) {
   switch (r.ah()) {
     case 0x19:  // current drive: C:
       r.set_al(2);
@@ -128,12 +114,12 @@ void Machine::Int21(Regs& r) {
       r.bx = dta_off_;
       break;
     case 0x30:  // version: 5.0 on every machine but a test's
-      r.ax = dos_version_;
+      r.ax = version_;
       r.bx = 0;
       r.cx = 0;
       break;
     case 0x36: {  // disk free space
-      std::optional<DiskSpace> d = !DriveIsC(r.dl()) ? std::nullopt : disk_ ? disk_ : dos_->Disk();
+      std::optional<DiskSpace> d = !DriveIsC(r.dl()) ? std::nullopt : disk_ ? disk_ : fs_.Disk();
       if (!d) {
         r.ax = 0xFFFF;
         break;
@@ -146,35 +132,35 @@ void Machine::Int21(Regs& r) {
       break;
     }
     case 0x3B:  // change directory
-      if (int e = dos_->ChangeDir(ReadAsciiz(m, r.ds, r.dx))) Fail(r, e);
+      if (int e = fs_.ChangeDir(m.Asciiz(r.ds, r.dx))) Fail(r, e);
       else r.set_carry(false);
       break;
     case 0x3C: {  // create a file
       uint16_t h = 0;
-      if (int e = dos_->Create(ReadAsciiz(m, r.ds, r.dx), h)) Fail(r, e);
+      if (int e = fs_.Create(m.Asciiz(r.ds, r.dx), h)) Fail(r, e);
       else Succeed(r, h);
       break;
     }
     case 0x3D: {  // open a file
       uint16_t h = 0;
-      if (int e = dos_->Open(ReadAsciiz(m, r.ds, r.dx), r.al() & 0x03, h)) Fail(r, e);
+      if (int e = fs_.Open(m.Asciiz(r.ds, r.dx), r.al() & 0x03, h)) Fail(r, e);
       else Succeed(r, h);
       break;
     }
     case 0x3E:  // close a handle
-      if (int e = dos_->Close(r.bx)) Fail(r, e);
+      if (int e = fs_.Close(r.bx)) Fail(r, e);
       else r.set_carry(false);
       break;
     case 0x3F: {  // read, straight into memory when the area lies in one piece
       size_t got = 0;
       if (char* into = m.Piece(r.ds, r.dx, r.cx)) {
-        if (int e = dos_->Read(r.bx, into, r.cx, got)) {
+        if (int e = fs_.Read(r.bx, into, r.cx, got)) {
           Fail(r, e);
           break;
         }
       } else {
         std::string buf(r.cx, '\0');
-        if (int e = dos_->Read(r.bx, buf.data(), buf.size(), got)) {
+        if (int e = fs_.Read(r.bx, buf.data(), buf.size(), got)) {
           Fail(r, e);
           break;
         }
@@ -186,12 +172,12 @@ void Machine::Int21(Regs& r) {
       break;
     }
     case 0x40:  // write
-      Int21Write(r);
+      Int21Write(m, r);
       break;
     case 0x42: {  // move the file pointer
       int64_t offset = int32_t(uint32_t(r.cx) << 16 | r.dx);
       int64_t pos = 0;
-      if (int e = dos_->Seek(r.bx, offset, r.al(), pos)) {
+      if (int e = fs_.Seek(r.bx, offset, r.al(), pos)) {
         Fail(r, e);
         break;
       }
@@ -205,14 +191,14 @@ void Machine::Int21(Regs& r) {
         Fail(r, doserr::kInvalidDrive);
         break;
       }
-      WriteAsciiz(m, r.ds, r.si, dos_->CurrentDir());
+      WriteAsciiz(m, r.ds, r.si, fs_.CurrentDir());
       r.ax = 0x0100;
       r.set_carry(false);
       break;
     case 0x4E: {  // find first
-      std::string spec = ReadAsciiz(m, r.ds, r.dx);
+      std::string spec = m.Asciiz(r.ds, r.dx);
       std::vector<DosEntry> found;
-      if (int e = dos_->Find(spec, uint8_t(r.cx), found)) {
+      if (int e = fs_.Find(spec, uint8_t(r.cx), found)) {
         Fail(r, e);
         break;
       }

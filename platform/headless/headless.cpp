@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/machine.h"
 #include "platform/core/output_file.h"
+#include "platform/core/signals.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/headless/screen_picture.h"
-#include "platform/core/signals.h"
+#include "platform/machine.h"
 
 namespace pc {
 

@@ -7,7 +7,6 @@
 
 #include "platform/headless/keyscript.h"
 #include "platform/presenter.h"
-#include "platform/screen_recording.h"
 
 namespace pc {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/core/bios_key.h"
 
 namespace pc {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/print/cups_library.h"
-#include "platform/dos/dos_rules.h"
 #include "platform/core/signals.h"
+#include "platform/dos/dos_rules.h"
+#include "platform/print/cups_library.h"
 
 namespace pc {
 namespace {

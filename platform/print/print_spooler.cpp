@@ -3,27 +3,17 @@
 
 #include <algorithm>
 
-#include "platform/print/cups_queue.h"
 #include "platform/dos/dos_rules.h"
-#include "platform/machine.h"
+#include "platform/print/cups_queue.h"
 #include "platform/print/queue_file.h"
 
 namespace pc {
 namespace {
 
 constexpr size_t kEntryBytes = 64;
-constexpr size_t kLongestName = 1024;  // a longer text is no name; it is refused as too long
-
-// An ASCIIZ text; without its NUL within kLongestName bytes it is cut there, one byte over.
-std::string ReadAsciiz(const Memory& m, uint16_t segment, uint16_t offset) {
-  std::string s;
-  for (uint32_t o = offset; o < 0x10000 && s.size() <= kLongestName; ++o) {
-    uint8_t b = m.Byte(segment, uint16_t(o));
-    if (b == 0) break;
-    s += char(b);
-  }
-  return s;
-}
+// A longer text is no name; it is refused as too long. A name without its NUL within this many
+// bytes is read one byte over, and so refused.
+constexpr size_t kLongestName = 1024;
 
 // DOS errors of the name's resolution as the spooler reports them: another drive is no path.
 int NameError(int dos_error) {
@@ -63,11 +53,11 @@ class NoQueue : public PrintQueue {
 PrintSpooler::PrintSpooler(std::unique_ptr<PrintQueue> queue, int capacity)
     : queue_(std::move(queue)), capacity_(std::clamp(capacity, 1, kMaxQueue)) {}
 
-void PrintSpooler::Say(Machine& m, const std::string& why) {
+void PrintSpooler::Say(SpoolerAccess& m, const std::string& why) {
   if (said_.insert(why).second) m.Diagnostic(why);
 }
 
-void PrintSpooler::Call(Machine& m, Regs& r) {
+void PrintSpooler::Call(SpoolerAccess& m, Regs& r) {
   int e = 0;
   switch (r.al()) {
     case 0x00: {  // installation check
@@ -94,17 +84,17 @@ void PrintSpooler::Call(Machine& m, Regs& r) {
   r.set_carry(e != 0);
 }
 
-int PrintSpooler::Submit(Machine& m, const Regs& r) {
+int PrintSpooler::Submit(SpoolerAccess& m, const Regs& r) {
   const Memory& mem = m.memory();
   if (mem.Byte(r.ds, r.dx) != 0) return spoolerr::kInvalidFunction;  // only level 0 is known
   const uint16_t name_off = mem.Word(r.ds, uint16_t(r.dx + 1));
   const uint16_t name_seg = mem.Word(r.ds, uint16_t(r.dx + 3));
-  const std::string name = ReadAsciiz(mem, name_seg, name_off);
+  const std::string name = mem.Asciiz(name_seg, name_off, kLongestName + 1);
   if (name.size() > kLongestName) return spoolerr::kNameTooLong;
   if (name.empty() || HasWildCards(LeafOf(name))) return spoolerr::kFileNotFound;
   QueuedFile f;
   bool is_dir = false;
-  if (int e = m.dos().FullName(name, f.dos, f.host, is_dir)) return NameError(e);
+  if (int e = m.FullName(name, f.dos, f.host, is_dir)) return NameError(e);
   if (is_dir) return spoolerr::kFileNotFound;
   if (f.dos.size() > kMaxDosPath) return spoolerr::kNameTooLong;
   std::string why;
@@ -113,15 +103,15 @@ int PrintSpooler::Submit(Machine& m, const Regs& r) {
   return e;
 }
 
-int PrintSpooler::Cancel(Machine& m, const Regs& r) {
-  const std::string name = ReadAsciiz(m.memory(), r.ds, r.dx);
+int PrintSpooler::Cancel(SpoolerAccess& m, const Regs& r) {
+  const std::string name = m.memory().Asciiz(r.ds, r.dx, kLongestName + 1);
   if (name.size() > kLongestName) return spoolerr::kNameTooLong;
   size_t sep = name.find_last_of("\\/:");
   const std::string dir = sep == std::string::npos ? "" : name.substr(0, sep + 1);
   const std::string leaf = sep == std::string::npos ? name : name.substr(sep + 1);
   std::string dos_dir, host;
   bool is_dir = false;
-  if (m.dos().FullName(dir, dos_dir, host, is_dir) != 0) return spoolerr::kPathNotFound;
+  if (m.FullName(dir, dos_dir, host, is_dir) != 0) return spoolerr::kPathNotFound;
   if (!is_dir) return spoolerr::kPathNotFound;
   if (dos_dir.size() + (dos_dir.back() == '\\' ? 0 : 1) + leaf.size() > kMaxDosPath) return spoolerr::kNameTooLong;
   const std::string pattern = DosTemplate(leaf);
@@ -135,7 +125,7 @@ int PrintSpooler::Cancel(Machine& m, const Regs& r) {
   return e;
 }
 
-int PrintSpooler::Status(Machine& m, Regs& r) {
+int PrintSpooler::Status(SpoolerAccess& m, Regs& r) {
   std::vector<QueuedFile> files;
   std::string why;
   if (int e = queue_->List(files, why)) {
@@ -164,20 +154,6 @@ std::unique_ptr<PrintMultiplex> MakePrintSpooler(const Settings& settings) {
   else if (dir.empty()) queue = std::make_unique<NoQueue>();
   else queue = std::make_unique<QueueFile>(dir);
   return std::make_unique<PrintSpooler>(std::move(queue), settings.spooler_queue);
-}
-
-void Machine::Int2F(Regs& r) {
-  if (r.ah() != 0x01) return;  // no other multiplex number has a resident program
-  if (!print_made_) {
-    print_ = MakePrintSpooler(settings_);
-    print_made_ = true;
-  }
-  if (print_) print_->Call(*this, r);
-}
-
-void Machine::SetPrintSpooler(std::unique_ptr<PrintMultiplex> spooler) {
-  print_ = std::move(spooler);
-  print_made_ = true;
 }
 
 }  // namespace pc

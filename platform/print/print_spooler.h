@@ -3,20 +3,42 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
-#include "platform/print/print_queue.h"
+#include "platform/core/diagnostics.h"
+#include "platform/core/memory.h"
 #include "platform/core/regs.h"
 #include "platform/core/settings.h"
+#include "platform/dos/dosfs.h"
+#include "platform/print/print_queue.h"
 
 namespace pc {
 
-class Machine;
+// What the spooler reaches of the machine: the memory its calls point into, the DOS view that
+// makes the names it is given full paths, and the run's diagnostic lines.
+class SpoolerAccess {
+ public:
+  SpoolerAccess(Memory& memory, const DosFs& dos, Diagnostics& diagnostics)
+      : memory_(memory), dos_(dos), diagnostics_(diagnostics) {}
+
+  Memory& memory() { return memory_; }
+  // The DOS full path of an existing file or directory, with its host path: 0 or a DOS error.
+  int FullName(std::string_view path, std::string& dos, std::string& host, bool& is_dir) const {
+    return dos_.FullName(path, dos, host, is_dir);
+  }
+  void Diagnostic(const std::string& line) { diagnostics_.Say(line); }
+
+ private:
+  Memory& memory_;
+  const DosFs& dos_;
+  Diagnostics& diagnostics_;
+};
 
 // What answers INT 2Fh AH=01h: the resident spooler, or a substitute a test puts there.
 class PrintMultiplex {
  public:
   virtual ~PrintMultiplex() = default;
-  virtual void Call(Machine& m, Regs& r) = 0;
+  virtual void Call(SpoolerAccess& m, Regs& r) = 0;
 };
 
 // The spooler's six functions, in AL:
@@ -35,16 +57,16 @@ class PrintMultiplex {
 class PrintSpooler : public PrintMultiplex {
  public:
   PrintSpooler(std::unique_ptr<PrintQueue> queue, int capacity);
-  void Call(Machine& m, Regs& r) override;
+  void Call(SpoolerAccess& m, Regs& r) override;
 
   bool held() const { return held_; }
 
  private:
-  int Submit(Machine& m, const Regs& r);
-  int Cancel(Machine& m, const Regs& r);
-  int Status(Machine& m, Regs& r);
+  int Submit(SpoolerAccess& m, const Regs& r);
+  int Cancel(SpoolerAccess& m, const Regs& r);
+  int Status(SpoolerAccess& m, Regs& r);
   // Reports a fault of the queue on stderr, once per run for each message.
-  void Say(Machine& m, const std::string& why);
+  void Say(SpoolerAccess& m, const std::string& why);
 
   std::unique_ptr<PrintQueue> queue_;
   int capacity_;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/machine.h"
 #include "platform/core/signals.h"
 
 extern char** environ;
@@ -179,7 +178,7 @@ void Printer::Close(const std::function<void()>& waiting) {
   }
 }
 
-void Machine::Int17(Regs& r) {
+void Int17(Printer& printer, Regs& r, Diagnostics& diagnostics) {
   const uint8_t fn = r.ah();
   if (fn > 2) return;
   if (r.dx != 0) {  // only LPT1 is attached
@@ -187,11 +186,11 @@ void Machine::Int17(Regs& r) {
     return;
   }
   if (fn == 0) {
-    r.set_ah(printer_->Print(r.al()));
+    r.set_ah(printer.Print(r.al()));
     // The screen stays as the program draws it; the user learns why nothing prints.
-    if (printer_->TakeUnattachedNotice()) Diagnostic(kNoPrinterNotice);
+    if (printer.TakeUnattachedNotice()) diagnostics.Say(kNoPrinterNotice);
   } else {
-    r.set_ah(printer_->Status());
+    r.set_ah(printer.Status());
   }
 }
 

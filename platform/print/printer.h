@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/diagnostics.h"
+#include "platform/core/regs.h"
+
 namespace pc {
 
 // Printer status bits, as INT 17h returns them in AH.
@@ -60,5 +63,9 @@ class Printer {
 
 // What the user is told, once, when a program prints and no printer is attached.
 extern const char* const kNoPrinterNotice;
+
+// INT 17h on the printer: AH=00h prints AL, AH=01h and 02h give the status in AH; DX other
+// than 0 names a port with nothing attached.
+void Int17(Printer& printer, Regs& r, Diagnostics& diagnostics);
 
 }  // namespace pc

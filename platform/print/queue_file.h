@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/print/print_queue.h"
 #include "platform/core/settings.h"
+#include "platform/print/print_queue.h"
 
 namespace pc {
 

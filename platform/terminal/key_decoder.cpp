@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/core/codepage.h"
 #include "platform/core/bios_key.h"
+#include "platform/core/codepage.h"
 
 namespace pc::term {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "platform/core/bios_key.h"
-#include "platform/machine.h"
 #include "platform/core/signals.h"
+#include "platform/machine.h"
 
 namespace pc::term {
 namespace {

@@ -15,7 +15,9 @@
 #include <set>
 
 #include "support/dos_tree.h"
+#include "platform/dos/dosfs.h"
 #include "platform/machine.h"
+#include "platform/print/print_spooler.h"
 #include "platform/print/queue_file.h"
 
 namespace {
