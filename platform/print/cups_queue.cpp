@@ -208,21 +208,28 @@ class Session {
 
 using JobsHeld = std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>;
 
-// The destination's jobs over the session; false, with why said, when the session or the list
-// cannot be had.
-bool JobsOf(Session& s, std::vector<cups_job_t>& jobs, JobsHeld& keep, std::string& why) {
-  if (!s.ok()) {
-    why = s.why();
-    return false;
-  }
-  return s.Jobs(jobs, keep, why);
-}
-
 // A call that failed: when a signal ended its wait, the run ends here instead (the session is
 // closed on the way); otherwise the queue cannot be used.
 int Refused() {
   CheckStop();
   return spoolerr::kAccessDenied;
+}
+
+// The start of a call on the jobs: a session on the destination and this user's jobs there,
+// handed to use, whose answer is the call's. Without the library, the session or the list,
+// the call is refused with why said.
+int WithJobs(const CupsLibrary* cups, const std::string& destination, const std::string& server, std::string& why,
+             const std::function<int(Session&, const std::vector<cups_job_t>&)>& use) {
+  if (!cups) return spoolerr::kAccessDenied;
+  Session s(*cups, destination, server);
+  if (!s.ok()) {
+    why = s.why();
+    return Refused();
+  }
+  std::vector<cups_job_t> jobs;
+  JobsHeld keep;
+  if (!s.Jobs(jobs, keep, why)) return Refused();
+  return use(s, jobs);
 }
 
 }  // namespace
@@ -266,52 +273,43 @@ bool CupsQueue::Usable(std::string& why) {
 
 int CupsQueue::List(std::vector<QueuedFile>& files, std::string& why) {
   files.clear();
-  const CupsLibrary* cups = Library(why);
-  if (!cups) return spoolerr::kAccessDenied;
-  Session s(*cups, destination_, server_);
-  std::vector<cups_job_t> jobs;
-  JobsHeld keep;
-  if (!JobsOf(s, jobs, keep, why)) return Refused();
-  for (const cups_job_t& j : jobs) files.push_back({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""});
-  return 0;
+  return WithJobs(Library(why), destination_, server_, why, [&](Session& s, const std::vector<cups_job_t>& jobs) {
+    for (const cups_job_t& j : jobs) files.push_back({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""});
+    return 0;
+  });
 }
 
 int CupsQueue::Add(const QueuedFile& file, int capacity, std::string& why) {
   const CupsLibrary* cups = Library(why);
-  if (!cups) return spoolerr::kAccessDenied;
-  Session s(*cups, destination_, server_);
-  std::vector<cups_job_t> jobs;
-  JobsHeld keep;
-  if (!JobsOf(s, jobs, keep, why)) return Refused();
-  if (int(jobs.size()) >= capacity) return spoolerr::kQueueFull;
-  s.Begin();
-  if (cups->cupsPrintFile2(s.http(), s.name(), file.host.c_str(), file.dos.c_str(), 0, nullptr) > 0) return 0;
-  // The service did not take the job: a destination that rejects jobs is a full queue to DOS.
-  const ipp_status_t status = cups->cupsLastError();
-  why = s.Failed(s.Destination() + " did not take " + file.dos);
-  return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? spoolerr::kQueueFull : Refused();
+  return WithJobs(cups, destination_, server_, why, [&](Session& s, const std::vector<cups_job_t>& jobs) {
+    if (int(jobs.size()) >= capacity) return spoolerr::kQueueFull;
+    s.Begin();
+    if (cups->cupsPrintFile2(s.http(), s.name(), file.host.c_str(), file.dos.c_str(), 0, nullptr) > 0) return 0;
+    // The service did not take the job: a destination that rejects jobs is a full queue to DOS.
+    const ipp_status_t status = cups->cupsLastError();
+    why = s.Failed(s.Destination() + " did not take " + file.dos);
+    return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? spoolerr::kQueueFull : Refused();
+  });
 }
 
 int CupsQueue::Remove(const std::function<bool(const QueuedFile&)>& match, std::string& why) {
   const CupsLibrary* cups = Library(why);
-  if (!cups) return spoolerr::kAccessDenied;
-  Session s(*cups, destination_, server_);
-  std::vector<cups_job_t> jobs;
-  JobsHeld keep;
-  if (!JobsOf(s, jobs, keep, why)) return Refused();
-  bool matched = false;
-  for (const cups_job_t& j : jobs) {
-    if (!match({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""})) continue;
-    matched = true;
-    // A job that completed meanwhile is gone already; a scheduler that went away is a failure.
-    s.Begin();
-    if (cups->cupsCancelJob2(s.http(), s.name(), j.id, 0) > IPP_STATUS_OK_EVENTS_COMPLETE &&
-        cups->cupsLastError() != IPP_STATUS_ERROR_NOT_POSSIBLE && cups->cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-      why = s.Failed("cannot cancel job " + std::to_string(j.id) + " of " + s.Destination());
-      return Refused();
+  return WithJobs(cups, destination_, server_, why, [&](Session& s, const std::vector<cups_job_t>& jobs) {
+    bool matched = false;
+    for (const cups_job_t& j : jobs) {
+      if (!match({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""})) continue;
+      matched = true;
+      // A job that completed meanwhile is gone already; a scheduler that went away is a failure.
+      s.Begin();
+      if (cups->cupsCancelJob2(s.http(), s.name(), j.id, 0) > IPP_STATUS_OK_EVENTS_COMPLETE &&
+          cups->cupsLastError() != IPP_STATUS_ERROR_NOT_POSSIBLE &&
+          cups->cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+        why = s.Failed("cannot cancel job " + std::to_string(j.id) + " of " + s.Destination());
+        return Refused();
+      }
     }
-  }
-  return matched ? 0 : spoolerr::kFileNotFound;
+    return matched ? 0 : spoolerr::kFileNotFound;
+  });
 }
 
 int CupsQueue::Clear(std::string& why) {
