@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "console/screen.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
 
 static void BM_PrintScrolling(benchmark::State& state) {
   std::ostringstream out;

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 #include <curses.h>
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/scroll.h"
+#include "platform/core/scroll.h"
 #include "platform/terminal/cell_encoder.h"
 
 class CursesReplayer {

@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "dirtools/read_dir.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "toolkit/filepicker.h"
 #include "toolkit/windows.h"

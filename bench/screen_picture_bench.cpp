@@ -16,8 +16,8 @@
 #include "console/runner.h"
 #include "greet/greet.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
-#include "platform/screen_picture.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/headless/screen_picture.h"
 #include "windemo/windemo.h"
 
 namespace {

@@ -12,9 +12,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
 #include "spooler/print_queue.h"
-#include "tests/platform/cups_scheduler.h"
+#include "tests/support/cups_scheduler.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

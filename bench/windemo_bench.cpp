@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "console/runner.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/presenter.h"

@@ -45,7 +45,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
 # What building a program on the libraries needs besides a compiler: ncursesw's headers to link,
-# and the CUPS headers for platform/cups_library.h.
+# and the CUPS headers for platform/print/cups_library.h.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, libcups2-dev, cmake, g++")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The programs are stripped whatever the build type; the archives keep their symbols.

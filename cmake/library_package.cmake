@@ -8,8 +8,21 @@ include(CMakePackageConfigHelpers)
 set(textsuite_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/textsuite)
 foreach(lib platform console toolkit)
   set_target_properties(${lib} PROPERTIES OUTPUT_NAME textsuite-${lib} EXPORT_NAME ${lib})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${lib} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/textsuite
-          FILES_MATCHING PATTERN "*.h")
+endforeach()
+
+# The headers a program built on the toolkit includes, and those they include in turn: the
+# toolkit's, the console's (but for seam.h, the console's own way to the machine), the machine
+# and the part of the core they name. The rest of the substitute PC is its own affair.
+file(GLOB textsuite_public_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/toolkit/*.h ${PROJECT_SOURCE_DIR}/console/*.h)
+list(REMOVE_ITEM textsuite_public_headers console/seam.h)
+list(APPEND textsuite_public_headers platform/machine.h platform/presenter.h)
+foreach(h bios_key clock diagnostics memory poll_gate regs scroll settings signals)
+  list(APPEND textsuite_public_headers platform/core/${h}.h)
+endforeach()
+foreach(h ${textsuite_public_headers})
+  get_filename_component(dir ${h} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/textsuite/${dir})
 endforeach()
 install(TARGETS platform console toolkit EXPORT textsuiteTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "platform/bios_key.h"
-#include "platform/clock.h"
-#include "platform/memory.h"
-#include "platform/poll_gate.h"
-#include "platform/regs.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/clock.h"
+#include "platform/core/memory.h"
+#include "platform/core/poll_gate.h"
+#include "platform/core/regs.h"
 
 namespace pc {
 class Machine;

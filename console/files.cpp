@@ -14,10 +14,10 @@
 
 #include "console/machine_access.h"
 #include "console/seam.h"
-#include "platform/clock.h"
-#include "platform/dos_codes.h"
-#include "platform/dos_rules.h"
-#include "platform/printer.h"
+#include "platform/core/clock.h"
+#include "platform/dos/dos_codes.h"
+#include "platform/dos/dos_rules.h"
+#include "platform/print/printer.h"
 
 namespace {
 
@@ -259,13 +259,7 @@ ConFile& OpenFile(Console& c, int n) {
 bool Reads(const ConFile& f) { return f.mode != 'O' && f.mode != 'A'; }
 
 std::string Asciiz(Console& c, uint16_t segment, uint16_t offset, size_t limit = 0x10000) {
-  std::string s;
-  for (uint32_t o = offset; o < 0x10000 && s.size() < limit; ++o) {
-    uint8_t b = seam::FileMemory(c).Byte(segment, uint16_t(o));
-    if (b == 0) break;
-    s += char(b);
-  }
-  return s;
+  return seam::FileMemory(c).Asciiz(segment, offset, limit);
 }
 
 // The search's own DTA, made current before every call of the search.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 namespace reg {
 constexpr int kFlags = 0, kAX = 1, kBX = 2, kCX = 3, kDX = 4, kSI = 5, kDI = 6, kBP = 7, kDS = 8,

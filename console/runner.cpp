@@ -19,10 +19,11 @@
 #include "console/screen.h"
 #include "console/std_output.h"
 #include "console/traps.h"
-#include "platform/headless.h"
-#include "platform/line_presenter.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/line_presenter.h"
 #include "platform/machine.h"
-#include "platform/signals.h"
+#include "platform/print/printer.h"
+#include "platform/core/signals.h"
 #include "platform/terminal/factory.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <deque>
 #include <string_view>
 
-#include "platform/bios_key.h"
-#include "platform/memory.h"
-#include "platform/poll_gate.h"
-#include "platform/regs.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/memory.h"
+#include "platform/core/poll_gate.h"
+#include "platform/core/regs.h"
 
 struct Console;
 
@@ -50,7 +50,7 @@ struct PolledKeys {
   uint64_t extended_keys = 0;
 };
 PolledKeys Poll(Console& c);
-// Where the machine keeps what decides a poll (platform/poll_gate.h).
+// Where the machine keeps what decides a poll (platform/core/poll_gate.h).
 pc::PollGate& Gate(Console& c);
 // Waits until input comes.
 void AwaitInput(Console& c);

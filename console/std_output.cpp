@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/signals.h"
+#include "platform/core/signals.h"
 
 namespace {
 constexpr size_t kGathered = 1 << 16;

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "console/console.h"
-#include "platform/poll_gate.h"
-#include "platform/signals.h"
+#include "platform/core/poll_gate.h"
+#include "platform/core/signals.h"
 
 // Registers (or, with an empty handler, removes) the handler of function key n (1-12).
 void ConOnKey(Console& c, int fkey, ConHandler handler);

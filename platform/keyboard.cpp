@@ -1,5 +1,4 @@
 // INT 16h keyboard services over the BIOS key buffer.
-#include "platform/dosfs.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -7,7 +6,7 @@ namespace pc {
 bool Machine::KeyWaiting() {
   CheckStop();
   if (keys_.empty()) {
-    dos_->FlushAll();  // the program waits: what it wrote reaches its files
+    BeforeWait();
     Serve(Moment::KeyTest);
   }
   return !keys_.empty();
@@ -18,7 +17,7 @@ BiosKey Machine::ReadKey() {
   if (keys_.empty()) Serve(Moment::KeyTest);
   while (keys_.empty()) {
     CheckStop();
-    dos_->FlushAll();
+    BeforeWait();
     Serve(Moment::KeyWait);
   }
   BiosKey k = keys_.front();

@@ -1,8 +1,12 @@
-// The substitute PC's start state and the dispatch of software interrupts.
+// The substitute PC's start state, the parts it is built of (made from the settings here, and
+// only here) and the dispatch of software interrupts to them.
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "platform/dos/dos.h"
+#include "platform/print/print_spooler.h"
+#include "platform/print/printer.h"
 
 namespace pc {
 namespace {
@@ -22,7 +26,7 @@ Machine::Machine(Settings settings, std::unique_ptr<Clock> clock)
       clock_(std::move(clock)),
       null_presenter_(std::make_unique<NoPresenter>()),
       presenter_(null_presenter_.get()),
-      dos_(std::make_unique<DosFs>(settings_.drive_c, settings_.working_dir)),
+      dos_(std::make_unique<Dos>(settings_.drive_c, settings_.working_dir)),
       printer_(std::make_unique<Printer>(settings_.lpt1, kPrinterTimeoutSeconds, settings_.shell.value_or(""))) {
   bool mono = settings_.adapter == Adapter::Mono;
   memory_.SetByte(seg::kBiosData, bda::kVideoMode, mono ? 7 : 3);
@@ -54,18 +58,35 @@ void Machine::Interrupt(uint8_t n, Regs& r) {
     case 0x10: Int10(r); break;
     case 0x12: Int12(r); break;
     case 0x16: Int16(r); break;
-    case 0x17: Int17(r); break;
-    case 0x21: r.ah() == 0x40 ? Int21Write(r) : Int21(r); break;
+    case 0x17: Int17(*printer_, r, diagnostics_); break;
+    case 0x21: r.ah() == 0x40 ? dos_->Int21Write(memory_, r) : dos_->Int21(memory_, r); break;
     case 0x2F: Int2F(r); break;
     case 0x33: Int33(r); break;
     default: break;  // an interrupt nobody answers returns with the registers unchanged
   }
 }
 
-void Machine::Diagnostic(const std::string& line) {
-  if (diagnostics_) diagnostics_(line);
-  else std::cerr << line << "\n";
+DosFs& Machine::dos() { return dos_->fs(); }
+void Machine::SetDosVersion(int major, int minor) { dos_->SetVersion(major, minor); }
+void Machine::SetDiskSpace(std::optional<DiskSpace> disk) { dos_->SetDiskSpace(disk); }
+
+void Machine::Int2F(Regs& r) {
+  if (r.ah() != 0x01) return;  // no other multiplex number has a resident program
+  if (!print_made_) {
+    print_ = MakePrintSpooler(settings_);
+    print_made_ = true;
+  }
+  if (!print_) return;
+  SpoolerAccess access(memory_, dos_->fs(), diagnostics_);
+  print_->Call(access, r);
 }
+
+void Machine::SetPrintSpooler(std::unique_ptr<PrintMultiplex> spooler) {
+  print_ = std::move(spooler);
+  print_made_ = true;
+}
+
+void Machine::BeforeWait() { dos_->fs().FlushAll(); }
 
 void Machine::Int12(Regs& r) { r.ax = memory_.Word(seg::kBiosData, bda::kMemorySize); }
 
@@ -93,7 +114,7 @@ uint32_t Machine::Ticks() {
 
 void Machine::Sleep(double seconds) {
   CheckStop();
-  dos_->FlushAll();
+  BeforeWait();
   Serve(Moment::Pause);
   clock().Sleep(seconds);
 }

@@ -1,4 +1,6 @@
-// The substitute PC: memory, the BIOS services, the keyboard buffer, the mouse and the clock.
+// The substitute PC: memory, the BIOS services, the keyboard buffer, the mouse and the clock,
+// with DOS and the printer as parts of their own (platform/dos, platform/print) that only the
+// machine's own files see whole.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -9,21 +11,24 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bios_key.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/dosfs.h"
-#include "platform/memory.h"
-#include "platform/poll_gate.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/clock.h"
+#include "platform/core/diagnostics.h"
+#include "platform/core/memory.h"
+#include "platform/core/poll_gate.h"
+#include "platform/core/regs.h"
+#include "platform/core/scroll.h"
+#include "platform/core/settings.h"
+#include "platform/core/signals.h"
 #include "platform/presenter.h"
-#include "platform/print_spooler.h"
-#include "platform/printer.h"
-#include "platform/regs.h"
-#include "platform/scroll.h"
-#include "platform/settings.h"
-#include "platform/signals.h"
 
 namespace pc {
+
+class Dos;
+class DosFs;
+struct DiskSpace;
+class Printer;
+class PrintMultiplex;
 
 struct MouseState {
   bool installed = false;   // the driver answers reset with "present"
@@ -64,7 +69,7 @@ class Machine {
   void PrintedText(std::string_view bytes) { presenter_->Text(bytes); }
   void PrintedLineEnd() { presenter_->LineEnd(); }
   // Each of these moments, and every interrupt, key test and wait, first ends the run when a
-  // signal asked for it (platform/signals.h).
+  // signal asked for it (platform/core/signals.h).
   void Printed() {
     CheckStop();
     if (printed_) presenter_->Service(*this, Moment::Printed);
@@ -142,24 +147,21 @@ class Machine {
   // Program segment prefix: the command tail at offset 80h.
   void SetCommandTail(const std::string& tail);
 
-  // DOS: the host file system as DOS sees it, and the disk transfer area (INT 21h).
-  DosFs& dos() { return *dos_; }
-  uint16_t DtaSegment() const { return dta_seg_; }
-  uint16_t DtaOffset() const { return dta_off_; }
+  // DOS (INT 21h): the host file system as DOS sees it (platform/dos/dosfs.h).
+  DosFs& dos();
   // The version INT 21h function 30h reports: 5.00, unless a test machine is set to another.
-  void SetDosVersion(int major, int minor) { dos_version_ = uint16_t((minor & 0xFF) << 8 | (major & 0xFF)); }
+  void SetDosVersion(int major, int minor);
   // The disk INT 21h function 36h reports: the host's, unless a test machine is set to another.
-  void SetDiskSpace(std::optional<DiskSpace> disk) { disk_ = disk; }
-  // LPT1 (INT 17h).
+  void SetDiskSpace(std::optional<DiskSpace> disk);
+  // LPT1 (INT 17h; platform/print/printer.h).
   Printer& printer() { return *printer_; }
   // The resident PRINT spooler (INT 2Fh AH=01h), made at its first call from the settings;
   // a test may put a substitute there first, or none (no spooler resident).
   void SetPrintSpooler(std::unique_ptr<PrintMultiplex> spooler);
 
-  // One line for the run's standard error, about a fault outside the program (a print queue
-  // that cannot be used). Without a sink set it goes to std::cerr.
-  void SetDiagnostics(std::function<void(const std::string&)> sink) { diagnostics_ = std::move(sink); }
-  void Diagnostic(const std::string& line);
+  // Where the run's lines about faults outside the program go (a print queue that cannot be
+  // used, no printer attached): the sink, else std::cerr.
+  void SetDiagnostics(std::function<void(const std::string&)> sink) { diagnostics_.SetSink(std::move(sink)); }
 
  private:
   void PollPresenter();
@@ -175,13 +177,12 @@ class Machine {
     if (gate_.owed != 0) SettleOwedPolls();
   }
   void SettleOwedPolls();
+  // The program is about to wait: what it wrote reaches its files.
+  void BeforeWait();
   void Int10(Regs& r);
   void Scroll(int lines, uint8_t attr, int top, int left, int bottom, int right);
   void Int12(Regs& r);
   void Int16(Regs& r);
-  void Int17(Regs& r);
-  void Int21(Regs& r);
-  void Int21Write(Regs& r);
   void Int2F(Regs& r);
   void Int33(Regs& r);
 
@@ -199,15 +200,11 @@ class Machine {
   std::vector<ScrollEvent> scrolls_;
   bool scrolls_overflow_ = false;
   int beeps_ = 0;
-  std::unique_ptr<DosFs> dos_;
-  DosSearches searches_;
+  Diagnostics diagnostics_;
+  std::unique_ptr<Dos> dos_;
   std::unique_ptr<Printer> printer_;
   std::unique_ptr<PrintMultiplex> print_;
   bool print_made_ = false;
-  std::function<void(const std::string&)> diagnostics_;
-  uint16_t dta_seg_ = seg::kConsoleDta, dta_off_ = 0;
-  uint16_t dos_version_ = 0x0005;  // AL major, AH minor
-  std::optional<DiskSpace> disk_;
 };
 
 }  // namespace pc

@@ -44,11 +44,13 @@ void Machine::Scroll(int lines, uint8_t attr, int top, int left, int bottom, int
     for (int row = top; row + n <= bottom; ++row) std::memmove(row_at(row), row_at(row + n), width);
   }
   const int first = down ? top : bottom - n + 1;
-  for (int row = first; row < first + n; ++row)
-    for (int col = 0; col <= right - left; ++col) {
-      row_at(row)[col * 2] = ' ';
-      row_at(row)[col * 2 + 1] = attr;
+  for (int row = first; row < first + n; ++row) {
+    uint8_t* cells = row_at(row);
+    for (size_t i = 0; i < width; i += 2) {
+      cells[i] = ' ';
+      cells[i + 1] = attr;
     }
+  }
   if (scrolls_overflow_) return;
   if (scrolls_.size() >= kMaxScrolls) {
     scrolls_.clear();

@@ -5,7 +5,7 @@
 
 #include "console/machine_access.h"
 #include "console/timing.h"
-#include "platform/memory.h"
+#include "toolkit/frames.h"
 
 namespace {
 
@@ -143,8 +143,7 @@ void PaintWindow(Console& c, int delay, std::string_view frame, int left, int to
   DrawBox(c, f, left, top, right, bottom, interior_attr, frame_attr);
 
   if (shadow < 1 || shadow > 10) return;
-  static constexpr int kBlocks[] = {0, 0, 219, 176, 177, 178};
-  const int block = kBlocks[(shadow + 1) / 2];
+  const int block = ShadowCharacter(shadow);
   auto shade = [&](int row, int col, int rows, int cols) {
     if (rows < 1 || cols < 1) return;
     if (block == 0) PaintRect(c, row, col, rows, cols, shadow_attr);

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/codepage.h"
-#include "platform/colours.h"
+#include "platform/core/codepage.h"
+#include "platform/core/colours.h"
 
 namespace pc::term {
 namespace {

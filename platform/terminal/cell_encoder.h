@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "platform/memory.h"
-#include "platform/scroll.h"
+#include "platform/core/memory.h"
+#include "platform/core/scroll.h"
 
 namespace pc::term {
 

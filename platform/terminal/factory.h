@@ -3,10 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/asciicast.h"
+#include "platform/core/settings.h"
 #include "platform/presenter.h"
-#include "platform/screen_recording.h"
-#include "platform/settings.h"
+#include "platform/terminal/asciicast.h"
 
 namespace pc {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/asciicast.h"
-#include "platform/screen_recording.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
+#include "platform/presenter.h"
+#include "platform/terminal/asciicast.h"
 #include "platform/terminal/cell_encoder.h"
 
 namespace pc::term {

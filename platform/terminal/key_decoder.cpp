@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/codepage.h"
-#include "platform/bios_key.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/codepage.h"
 
 namespace pc::term {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/core/bios_key.h"
 
 namespace pc::term {
 

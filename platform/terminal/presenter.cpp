@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/bios_key.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/signals.h"
 #include "platform/machine.h"
-#include "platform/signals.h"
 
 namespace pc::term {
 namespace {

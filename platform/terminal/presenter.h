@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/asciicast.h"
+#include "platform/core/settings.h"
 #include "platform/presenter.h"
-#include "platform/settings.h"
+#include "platform/terminal/asciicast.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"

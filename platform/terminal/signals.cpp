@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <iterator>
 
-#include "platform/signals.h"
+#include "platform/core/signals.h"
 #include "platform/terminal/tty_shared.h"
 
 namespace pc::term {

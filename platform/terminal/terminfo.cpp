@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/keyscript.h"
+#include "platform/core/bios_key.h"
 
 // Last: term.h defines a macro for every capability name.
 #include <curses.h>

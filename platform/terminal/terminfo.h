@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/core/bios_key.h"
+#include "platform/core/settings.h"
 #include "platform/terminal/cell_encoder.h"
 
 namespace pc::term {

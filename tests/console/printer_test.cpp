@@ -5,6 +5,7 @@
 #include "console/files.h"
 #include "console/runner.h"
 #include "console/screen.h"
+#include "platform/print/printer.h"
 #include "support/dos_tree.h"
 #include "support/test_support.h"
 #include "toolkit/dos.h"

@@ -21,8 +21,8 @@
 #include "console/channel.h"
 #include "console/files.h"
 #include "console/screen.h"
-#include "platform/fake_scheduler.h"
-#include "platform/tmux_session.h"
+#include "support/fake_scheduler.h"
+#include "support/tmux_session.h"
 #include "support/dos_tree.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "console/runner.h"
 #include "greet/greet.h"
 #include "lextrap/lextrap.h"
+#include "platform/dos/dosfs.h"
 #include "platform/machine.h"
 #include "spooler/qltdemo.h"
 #include "support/dos_tree.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/asciicast.h"
+#include "platform/terminal/asciicast.h"
 
 namespace {
 

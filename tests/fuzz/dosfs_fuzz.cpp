@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace fs = std::filesystem;
 

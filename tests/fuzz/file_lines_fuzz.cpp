@@ -13,7 +13,7 @@
 
 #include "console/files.h"
 #include "fuzz_check.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/cups_queue.h"
+#include "platform/print/cups_queue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string title(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

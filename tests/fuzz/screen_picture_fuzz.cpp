@@ -6,8 +6,8 @@
 
 #include "fuzz_check.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
-#include "platform/screen_picture.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/headless/screen_picture.h"
 #include "support/screen_picture_reader.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 #include "support/test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "console/runner.h"
 #include "lextrap/lextrap.h"
 #include "support/dos_tree.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace {
 

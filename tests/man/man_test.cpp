@@ -91,10 +91,10 @@ TEST(ManualPages, EachNamesItselfAndTheSettingsOfItsHelp) {
 // Every setting the substitute PC reads is in textsuite(7).
 TEST(ManualPages, TheSectionSevenPageNamesEverySetting) {
   std::string sources;
-  for (const auto& entry : fs::directory_iterator(std::string(SUITE_SOURCE_DIR) + "/platform"))
+  for (const auto& entry : fs::directory_iterator(std::string(SUITE_SOURCE_DIR) + "/platform/core"))
     if (entry.path().filename().string().rfind("settings", 0) == 0) sources += ReadFile(entry.path());
   const std::set<std::string> read = SettingsIn(sources);
-  ASSERT_TRUE(read.count("PC_DRIVE_C")) << "the settings were not found in platform/settings*";
+  ASSERT_TRUE(read.count("PC_DRIVE_C")) << "the settings were not found in platform/core/settings*";
   const std::string page = Plain(ReadFile(kManDir + "textsuite.7"));
   for (const std::string& setting : read)
     EXPECT_NE(page.find(".B " + setting), std::string::npos) << "textsuite.7 does not describe " << setting;

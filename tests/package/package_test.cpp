@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -264,6 +265,43 @@ TEST_F(Package, ItsCopyrightAndChangelogAreMadeFromLicenseAndChangelogMd) {
     if (line.rfind("- ", 0) != 0) continue;
     EXPECT_NE(parsed.find("\n   * " + line.substr(2) + "\n"), std::string::npos) << line << "\n" << parsed;
   }
+}
+
+// The headers installed are the public ones: the toolkit's and the console's, and what they
+// include down to the machine and the core, each include of one of them installed too; the
+// console's seam, the substitute PC's other parts and the CUPS headers' user stay home.
+TEST_F(Package, OnlyThePublicHeadersAreInstalledAndTheyIncludeNothingElse) {
+  Scratch dir("headers");
+  const std::string prefix = dir.path + "/prefix";
+  ASSERT_TRUE(Runs("cmake --install " + Quote(SUITE_BINARY_DIR) + " --prefix " + Quote(prefix), dir.path + "/install.log"));
+  const fs::path include = fs::path(prefix) / "include/textsuite";
+  std::set<std::string> installed;
+  for (const auto& e : fs::recursive_directory_iterator(include))
+    if (e.is_regular_file()) installed.insert(fs::relative(e.path(), include).string());
+
+  const std::regex include_line("^#include \"([^\"]+)\"");
+  for (const std::string& h : installed) {
+    std::istringstream text(ReadFile((include / h).string()));
+    std::string line;
+    for (int n = 1; std::getline(text, line); ++n) {
+      std::smatch m;
+      if (std::regex_search(line, m, include_line)) {
+        EXPECT_TRUE(installed.count(m[1])) << h << ":" << n << " includes " << m[1] << ", which is not installed";
+      }
+    }
+  }
+  for (const char* dir_name : {"toolkit", "console"}) {
+    for (const auto& e : fs::directory_iterator(fs::path(SUITE_SOURCE_DIR) / dir_name)) {
+      const std::string h = std::string(dir_name) + "/" + e.path().filename().string();
+      if (e.path().extension() == ".h" && h != "console/seam.h") {
+        EXPECT_TRUE(installed.count(h)) << h << " is not installed";
+      }
+    }
+  }
+  for (const char* h : {"platform/machine.h", "platform/core/memory.h"}) EXPECT_TRUE(installed.count(h)) << h;
+  for (const char* h : {"console/seam.h", "platform/terminal/tty_shared.h", "platform/print/cups_library.h",
+                        "platform/dos/dosfs.h", "platform/headless/headless.h"})
+    EXPECT_FALSE(installed.count(h)) << h << " is installed";
 }
 
 // The libraries installed into a scratch prefix; examples/ configured against them as a program

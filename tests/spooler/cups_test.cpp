@@ -7,9 +7,9 @@
 #include <array>
 #include <chrono>
 
-#include "platform/cups_queue.h"
-#include "platform/cups_scheduler.h"
-#include "platform/fake_scheduler.h"
+#include "platform/print/cups_queue.h"
+#include "support/cups_scheduler.h"
+#include "support/fake_scheduler.h"
 #include "support/dos_tree.h"
 #include "spooler/print_queue.h"
 #include "spooler/qltdemo.h"

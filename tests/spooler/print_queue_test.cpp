@@ -7,6 +7,7 @@
 #include <array>
 
 #include "console/files.h"
+#include "platform/print/print_spooler.h"
 #include "support/dos_tree.h"
 #include "support/test_support.h"
 
@@ -28,7 +29,7 @@ struct SubstituteQueue : pc::PrintMultiplex {
     while (uint8_t b = mem.Byte(s, o++)) out += char(b);
     return out;
   }
-  void Call(pc::Machine& m, pc::Regs& r) override {
+  void Call(pc::SpoolerAccess& m, pc::Regs& r) override {
     if (!installed) return;
     calls.push_back(r.al());
     int e = 0;

@@ -3,7 +3,7 @@
 
 #include "console/runner.h"
 #include "support/dos_tree.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "spooler/qltdemo.h"
 
 namespace {

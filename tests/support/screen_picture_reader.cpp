@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/codepage.h"
-#include "platform/colours.h"
-#include "platform/screen_picture.h"
+#include "platform/core/codepage.h"
+#include "platform/core/colours.h"
+#include "platform/headless/screen_picture.h"
 
 namespace picture {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 namespace picture {
 

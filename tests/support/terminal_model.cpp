@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 namespace termmodel {
 namespace {

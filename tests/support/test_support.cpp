@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 
 Rig::Rig(const std::string& script, std::map<std::string, std::string> env) {
   settings = pc::Settings::Read([&](const char* name) -> const char* {

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "support/command.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 // A fresh machine with a headless presenter on a virtual clock, and a console on it.

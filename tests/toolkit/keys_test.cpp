@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/timing.h"
-#include "platform/keyscript.h"
+#include "platform/headless/keyscript.h"
 #include "support/test_support.h"
 #include "toolkit/state.h"
 #include "toolkit/windows.h"

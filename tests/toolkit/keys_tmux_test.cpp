@@ -12,7 +12,7 @@
 
 #include "console/runner.h"
 #include "console/screen.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "toolkit/keys.h"
 #include "toolkit/windows.h"
 

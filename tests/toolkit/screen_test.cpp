@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 #include "support/test_support.h"
 #include "toolkit/bios.h"
 

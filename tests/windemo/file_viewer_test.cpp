@@ -10,7 +10,7 @@
 
 #include "console/runner.h"
 #include "support/dos_tree.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "support/test_support.h"
 #include "windemo/windemo.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "support/dos_tree.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "windemo/windemo_session.h"
 
 namespace {

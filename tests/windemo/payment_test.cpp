@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "console/runner.h"
-#include "platform/codepage.h"
-#include "platform/tmux_session.h"
+#include "platform/core/codepage.h"
+#include "support/tmux_session.h"
 #include "support/test_support.h"
 #include "toolkit/windows.h"
 #include "windemo/windemo.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "console/runner.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "windemo/windemo_session.h"
 #include "windemo/windemo.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 
 inline std::string WindemoPath() { return std::string(SUITE_BINARY_DIR) + "/windemo/windemo"; }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/runner.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "support/dos_tree.h"
 #include "windemo/windemo.h"
 #include "windemo/windemo_session.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
-#include "platform/tmux_session.h"
+#include "platform/headless/screen_dump.h"
+#include "support/tmux_session.h"
 #include "support/test_support.h"
 #include "toolkit/state.h"
 

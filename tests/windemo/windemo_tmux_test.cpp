@@ -11,7 +11,7 @@
 
 #include "console/runner.h"
 #include "support/dos_tree.h"
-#include "platform/tmux_session.h"
+#include "support/tmux_session.h"
 #include "windemo/windemo_session.h"
 #include "windemo/windemo.h"
 
