@@ -17,8 +17,6 @@ namespace {
 constexpr char kKeyBackspace = 8;
 constexpr char kExtIns = 82, kExtDel = 83, kExtCtrlLeft = 115, kExtCtrlRight = 116;
 
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
-
 // A numeric part of a definition, rounded to the nearest integer and kept to 16 bits.
 int DefinitionPart(std::string_view definition, size_t from, size_t count) {
   if (from >= definition.size()) return 0;
