@@ -69,7 +69,7 @@ int EditKeys(Console& c, FieldPlace at, FieldEdit& edit, const std::string& type
     char key = typed.empty() ? '\0' : typed[0];
     if (t.UpperCaseInput) key = Upper(key);
     const int code = extended.empty() ? 0 : uint8_t(extended[0]);
-    edit.insert = t.InsertMode != 0;
+    edit.insert = t.InsertMode != 0;  // the toolkit's mode, which ToggleInsert shows in the cursor
     FieldStep step = EditFieldKey(std::move(edit), key, code, IsNumberType(type));
     edit = std::move(step.edit);
     if (step.exit) return *step.exit;
