@@ -11,11 +11,12 @@ foreach(lib platform console toolkit)
 endforeach()
 
 # The headers a program built on the toolkit includes, and those they include in turn: the
-# toolkit's, the console's (but for seam.h, the console's own way to the machine), the machine
-# and the part of the core they name. The rest of the substitute PC is its own affair.
+# toolkit's, the console's (but for seam.h, the console's own way to the machine, and open_file.h,
+# what its file parts share), the machine and the part of the core they name. The rest of the
+# substitute PC is its own affair.
 file(GLOB textsuite_public_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/toolkit/*.h ${PROJECT_SOURCE_DIR}/console/*.h)
-list(REMOVE_ITEM textsuite_public_headers console/seam.h)
+list(REMOVE_ITEM textsuite_public_headers console/seam.h console/open_file.h)
 list(APPEND textsuite_public_headers platform/machine.h platform/presenter.h)
 foreach(h bios_key clock diagnostics memory poll_gate regs scroll settings signals)
   list(APPEND textsuite_public_headers platform/core/${h}.h)

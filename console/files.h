@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/traps.h"
 
-struct ConFile;         // one open numbered file (files.cpp)
+struct ConFile;         // one open numbered file (console/open_file.h)
 struct ConPrinterPort;  // the printer channel and its sink (files.cpp)
 
 // The files and print channels of one run: the Console's `files` member.

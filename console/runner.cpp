@@ -81,167 +81,193 @@ void KeepStandardDescriptors() {
   }
 }
 
-int Run(const Program& program, const pc::Settings& settings, const CommandLine& command_line, RunIo& io) {
-  std::string tail;
+// Says on stderr why the run cannot start; false, for the caller to hand back.
+bool CannotStart(const Program& program, RunIo& io, const std::string& why) {
+  io.err << program.name << ": " << why << "\n";
+  return false;
+}
+
+// The DOS command tail of the arguments; false when it is longer than DOS passes.
+bool CommandTailOf(const Program& program, const CommandLine& command_line, RunIo& io, std::string& tail) {
   if (program.dos_command_tail)
     for (const std::string& a : command_line.arguments) tail += (tail.empty() ? "" : " ") + a;
-  if (tail.size() > kCommandTailMax) {
-    io.err << program.name << ": the command line is " << tail.size()
-           << " characters long; DOS passes at most " << kCommandTailMax << "\n";
-    return kStatusBadStart;
-  }
+  if (tail.size() <= kCommandTailMax) return true;
+  return CannotStart(program, io,
+                     "the command line is " + std::to_string(tail.size()) + " characters long; DOS passes at most " +
+                         std::to_string(kCommandTailMax));
+}
 
-  // Every run, on a terminal, headless or printing lines, ends through the close below when a
-  // signal asks it to end.
-  pc::RunSignals signals;
-  // A screen program's recording: what the terminal is sent, or the frames a headless run
-  // would draw. It outlives the presenter, which writes to it until it is gone.
-  const bool on_terminal = io.try_terminal && !settings.keys;
+// What a run is shown on: the presenter, and a screen program's recording (what the terminal is
+// sent, or the frames a headless run would draw). The recording outlives the presenter, which
+// writes to it until it is gone.
+struct Presentation {
   std::optional<pc::Asciicast> recording;
   std::unique_ptr<pc::ScreenRecording> headless_frames;
-  if (settings.record && program.kind == ProgramKind::Screen) {
-    recording.emplace();
-    const std::string term = on_terminal ? settings.term.value_or("") : std::string(pc::HeadlessRecordingTerm());
-    if (!recording->Open(*settings.record, term)) {
-      io.err << program.name << ": PC_RECORD=" << *settings.record << " cannot be written: " << recording->reason()
-             << "\n";
-      return kStatusBadStart;
-    }
-  }
   std::unique_ptr<pc::Presenter> presenter;
-  if (program.kind == ProgramKind::Line) {
-    presenter = std::make_unique<pc::LinePresenter>(io.out);
-  } else {
-    if (on_terminal) {
-      presenter = pc::MakeTerminalPresenter(settings, recording ? &*recording : nullptr);
-      if (!presenter) {
-        io.err << program.name << ": " << NoTerminalText(settings) << "\n";
-        return kStatusBadStart;
-      }
-    }
-    if (!presenter && !settings.keys && !io.script && io.script_fd >= 0) {
-      try {
-        pc::HeadlessPresenter::CheckScriptFile(io.script_fd);
-      } catch (const pc::KeyScriptError& e) {
-        io.err << program.name << ": " << e.what() << "\n";
-        return kStatusBadStart;
-      }
-      presenter = std::make_unique<pc::HeadlessPresenter>(io.script_fd, io.out);
-    } else if (!presenter) {
-      std::string script = settings.keys ? *settings.keys : io.script.value_or("");
-      std::vector<pc::ScriptEvent> events;
-      try {
-        events = pc::ParseKeyScript(script);
-      } catch (const pc::KeyScriptError& e) {
-        io.err << program.name << ": " << e.what() << "\n";
-        return kStatusBadStart;
-      }
-      presenter = std::make_unique<pc::HeadlessPresenter>(std::move(events), io.out);
-    }
-  }
-  auto* headless = dynamic_cast<pc::HeadlessPresenter*>(presenter.get());
-  const bool is_virtual = headless != nullptr;
-  if (headless && recording) {
-    headless_frames = pc::MakeHeadlessRecording(settings, *recording);
-    headless->SetRecording(headless_frames.get());
-  }
-  pc::Machine m(settings, is_virtual ? pc::MakeVirtualClock() : pc::MakeRealClock());
-  m.SetCommandTail(tail);
-  if (io.machine_setup) io.machine_setup(m);
-  m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
-  m.SetPresenter(presenter.get());
-  presenter->Start(m);
+  pc::HeadlessPresenter* headless = nullptr;  // the presenter, when it is the headless one
+};
 
+// The headless presenter: keys from the script file, read as they are taken, or from the script
+// of PC_KEYS or the run's own. Throws pc::KeyScriptError for a script that names an unknown key.
+std::unique_ptr<pc::HeadlessPresenter> MakeHeadless(const pc::Settings& settings, RunIo& io) {
+  if (!settings.keys && !io.script && io.script_fd >= 0) {
+    pc::HeadlessPresenter::CheckScriptFile(io.script_fd);
+    return std::make_unique<pc::HeadlessPresenter>(io.script_fd, io.out);
+  }
+  std::vector<pc::ScriptEvent> events = pc::ParseKeyScript(settings.keys ? *settings.keys : io.script.value_or(""));
+  return std::make_unique<pc::HeadlessPresenter>(std::move(events), io.out);
+}
+
+// Opens the recording PC_RECORD asks for, of a screen program; false when it cannot be written.
+bool OpenRecording(const Program& program, const pc::Settings& settings, RunIo& io, bool on_terminal,
+                   Presentation& shown) {
+  if (!settings.record || program.kind != ProgramKind::Screen) return true;
+  shown.recording.emplace();
+  const std::string term = on_terminal ? settings.term.value_or("") : std::string(pc::HeadlessRecordingTerm());
+  if (shown.recording->Open(*settings.record, term)) return true;
+  return CannotStart(program, io, "PC_RECORD=" + *settings.record + " cannot be written: " + shown.recording->reason());
+}
+
+// Chooses the presenter: printed lines for a line program, the terminal when there is one and no
+// key script is set, headless otherwise; the recording is opened first. False when the run
+// cannot start, after saying why.
+bool ChoosePresenter(const Program& program, const pc::Settings& settings, RunIo& io, Presentation& shown) {
+  const bool on_terminal = io.try_terminal && !settings.keys;
+  if (!OpenRecording(program, settings, io, on_terminal, shown)) return false;
+  if (program.kind == ProgramKind::Line) {
+    shown.presenter = std::make_unique<pc::LinePresenter>(io.out);
+    return true;
+  }
+  if (on_terminal) {
+    shown.presenter = pc::MakeTerminalPresenter(settings, shown.recording ? &*shown.recording : nullptr);
+    return shown.presenter ? true : CannotStart(program, io, NoTerminalText(settings));
+  }
+  std::unique_ptr<pc::HeadlessPresenter> headless;
+  try {
+    headless = MakeHeadless(settings, io);
+  } catch (const pc::KeyScriptError& e) {
+    return CannotStart(program, io, e.what());
+  }
+  if (shown.recording) {
+    shown.headless_frames = pc::MakeHeadlessRecording(settings, *shown.recording);
+    headless->SetRecording(shown.headless_frames.get());
+  }
+  shown.headless = headless.get();
+  shown.presenter = std::move(headless);
+  return true;
+}
+
+// How the program's run ended: its exit status, and the unhandled run-time error it ended with.
+struct RunEnd {
   int status = 0;
-  {
-    const bool line = program.kind == ProgramKind::Line;
-    std::optional<Console> console;
-    std::optional<ConError> error;  // the unhandled run-time error the run ends with
-    try {
-      console.emplace(m);
-      Console& c = *console;
-      c.args = command_line.arguments;
-      c.options = command_line.options;
-      c.diagnostics = &io.err;
-      c.output = &io.out;
-      // ConRestart has closed the files and switched the traps off: start again.
-      for (bool again = true; again;) {
-        again = false;
-        try {
-          program.main(c);
-        } catch (const ProgramRestart&) {
-          again = true;
-        }
-      }
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (const ConError& e) {
-      error = e;
-    } catch (const pc::InputExhausted&) {
-      status = kStatusScriptEnded;
-    } catch (const pc::KeyScriptError& e) {  // a script read as it goes names an unknown key
-      io.err << program.name << ": " << e.what() << "\n";
-      status = kStatusBadStart;
-    } catch (const pc::Stopped&) {
-      // A signal asked the run to end: it closes as any end does.
-    } catch (const std::bad_alloc&) {
-      error = ConError(err::kOutOfMemory);
-    } catch (const std::length_error&) {
-      error = ConError(err::kOutOfMemory);  // a string or an array past what memory holds
-    }
-    if (error) status = kStatusError;
-    // From here on the run closes; a signal that asked it to end gives its own status.
-    if (int sig = pc::EndStopChecks()) status = 128 + sig;
-    if (console) {
-      Console& c = *console;
-      // What the program put off drawing is on the screen before anything else is shown.
+  std::optional<ConError> error;
+};
+
+// Runs the program on a console made on the machine, again from the start after each restart
+// (ConRestart has closed the files and switched the traps off). Every way it can end becomes a
+// RunEnd; console holds the console when it could be made.
+RunEnd RunProtected(const Program& program, const CommandLine& command_line, RunIo& io, pc::Machine& m,
+                    std::optional<Console>& console) {
+  RunEnd end;
+  try {
+    Console& c = console.emplace(m);
+    c.args = command_line.arguments;
+    c.options = command_line.options;
+    c.diagnostics = &io.err;
+    c.output = &io.out;
+    for (bool again = true; again;) {
+      again = false;
       try {
-        ConDrawNow(c);
-      } catch (...) {
+        program.main(c);
+      } catch (const ProgramRestart&) {
+        again = true;
       }
-      if (error) {
-        try {
-          ReportError(m, c, *presenter, *error, line, io.err, program.name);
-        } catch (...) {
-        }
-      }
-      // Every end closes the files; a write that could not be completed is reported, never
-      // lost in silence.
-      ConSetInKeyTrap(c, true);  // no key handler runs any more
-      try {
-        ConClose(c);
-      } catch (const ConError& e) {
-        if (!error) {
-          try {
-            ReportError(m, c, *presenter, e, line, io.err, program.name);
-          } catch (...) {
-          }
-          status = kStatusError;
-        }
-      } catch (const std::exception&) {
-        // Out of memory while closing: what the files hold is written when the machine goes.
-      }
-      // A hidden cursor was not moved on the screen; at the end it stands where the program
-      // last wrote, so what is left on the terminal ends there.
-      if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
     }
-  }  // the console closes its files here
-  // The last screen is shown (and the terminal given back) first; then the printer command
-  // gets the end of its input and is waited for, and the user is told when that takes long.
-  // A command that failed is reported.
-  presenter->Finish(m, status);
-  // A dump, a picture or a recording the user asked for and did not get whole is a failed run,
-  // whatever the script did.
+  } catch (const ProgramEnd& e) {
+    end.status = e.status;
+  } catch (const ConError& e) {
+    end.error = e;
+  } catch (const pc::InputExhausted&) {
+    end.status = kStatusScriptEnded;
+  } catch (const pc::KeyScriptError& e) {  // a script read as it goes names an unknown key
+    io.err << program.name << ": " << e.what() << "\n";
+    end.status = kStatusBadStart;
+  } catch (const pc::Stopped&) {
+    // A signal asked the run to end: it closes as any end does.
+  } catch (const std::bad_alloc&) {
+    end.error = ConError(err::kOutOfMemory);
+  } catch (const std::length_error&) {
+    end.error = ConError(err::kOutOfMemory);  // a string or an array past what memory holds
+  }
+  if (end.error) end.status = kStatusError;
+  return end;
+}
+
+// ReportError, when it can be written: a report that fails (out of memory, say) does not stop
+// the close.
+void ReportIfPossible(pc::Machine& m, Console& c, pc::Presenter& presenter, const ConError& e, const Program& program,
+                      RunIo& io) {
+  try {
+    ReportError(m, c, presenter, e, program.kind == ProgramKind::Line, io.err, program.name);
+  } catch (...) {
+  }
+}
+
+// The console's close: what the program put off drawing is on the screen before anything else
+// is shown, the error is reported, and every end closes the files; a write that could not be
+// completed is reported, never lost in silence.
+void CloseConsole(Console& c, pc::Machine& m, pc::Presenter& presenter, const Program& program, RunIo& io,
+                  RunEnd& end) {
+  try {
+    ConDrawNow(c);
+  } catch (...) {
+  }
+  if (end.error) ReportIfPossible(m, c, presenter, *end.error, program, io);
+  ConSetInKeyTrap(c, true);  // no key handler runs any more
+  try {
+    ConClose(c);
+  } catch (const ConError& e) {
+    if (!end.error) {
+      ReportIfPossible(m, c, presenter, e, program, io);
+      end.status = kStatusError;
+    }
+  } catch (const std::exception&) {
+    // Out of memory while closing: what the files hold is written when the machine goes.
+  }
+  // A hidden cursor was not moved on the screen; at the end it stands where the program
+  // last wrote, so what is left on the terminal ends there.
+  if (!c.cursor_visible) m.SetCursor(c.row - 1, (c.col == 0 ? pc::kCols : c.col) - 1);
+}
+
+// The program's run and the console's close; the console is gone (its files closed) when this
+// returns the run's status.
+int RunConsole(const Program& program, const CommandLine& command_line, RunIo& io, pc::Machine& m,
+               pc::Presenter& presenter) {
+  std::optional<Console> console;
+  RunEnd end = RunProtected(program, command_line, io, m, console);
+  // From here on the run closes; a signal that asked it to end gives its own status.
+  if (int sig = pc::EndStopChecks()) end.status = 128 + sig;
+  if (console) CloseConsole(*console, m, presenter, program, io, end);
+  return end.status;
+}
+
+// The run's close after the console's: the last screen is shown (and the terminal given back)
+// first; then the printer command gets the end of its input and is waited for, and the user is
+// told when that takes long. A dump, a picture or a recording the user asked for and did not get
+// whole, or a printer command that failed, makes a failed run, whatever the script did.
+int Close(const Program& program, RunIo& io, pc::Machine& m, Presentation& shown, int status) {
+  shown.presenter->Finish(m, status);
   auto fault = [&](const std::string& why) {
     io.err << program.name << ": " << why << "\n";
     if (status == 0 || status == kStatusScriptEnded) status = kStatusError;
   };
-  if (headless) {
-    io.dump = headless->dump();
-    if (!headless->dump_failure().empty()) fault(headless->dump_failure());
+  if (shown.headless) {
+    io.dump = shown.headless->dump();
+    if (!shown.headless->dump_failure().empty()) fault(shown.headless->dump_failure());
   }
-  if (recording && !recording->Close())
-    fault("PC_RECORD=" + recording->path() + ": the recording could not be written: " + recording->reason());
+  if (shown.recording && !shown.recording->Close())
+    fault("PC_RECORD=" + shown.recording->path() + ": the recording could not be written: " +
+          shown.recording->reason());
   io.out.flush();
   m.printer().Close([&] {
     io.err << program.name << ": waiting for the printer command to end" << std::endl;
@@ -255,6 +281,25 @@ int Run(const Program& program, const pc::Settings& settings, const CommandLine&
   if (int sig = pc::StopSignal()) status = 128 + sig;
   m.SetPresenter(nullptr);
   return status;
+}
+
+// One run: the presenter chosen, the program run protected on a fresh machine, the run closed.
+int Run(const Program& program, const pc::Settings& settings, const CommandLine& command_line, RunIo& io) {
+  std::string tail;
+  if (!CommandTailOf(program, command_line, io, tail)) return kStatusBadStart;
+  // Every run, on a terminal, headless or printing lines, ends through the close when a signal
+  // asks it to end.
+  pc::RunSignals signals;
+  Presentation shown;
+  if (!ChoosePresenter(program, settings, io, shown)) return kStatusBadStart;
+  pc::Machine m(settings, shown.headless ? pc::MakeVirtualClock() : pc::MakeRealClock());
+  m.SetCommandTail(tail);
+  if (io.machine_setup) io.machine_setup(m);
+  m.SetDiagnostics([&io, &program](const std::string& line) { io.err << program.name << ": " << line << "\n"; });
+  m.SetPresenter(shown.presenter.get());
+  shown.presenter->Start(m);
+  const int status = RunConsole(program, command_line, io, m, *shown.presenter);
+  return Close(program, io, m, shown, status);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "lextrap/scan.h"
+#include "lextrap/line_rules.h"
 
 namespace {
 

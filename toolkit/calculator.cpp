@@ -31,8 +31,6 @@ void WriteKeyboardFlags(Console& c, int flags) {
   ConDefSeg(c);
 }
 
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
-
 }  // namespace
 
 bool CalcOverLimit(long double value) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "console/format.h"
 #include "console/screen.h"
@@ -13,11 +14,6 @@
 #include "toolkit/windows.h"
 
 namespace {
-
-constexpr char kKeyBackspace = 8;
-constexpr char kExtIns = 82, kExtDel = 83, kExtCtrlLeft = 115, kExtCtrlRight = 116;
-
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
 
 // A numeric part of a definition, rounded to the nearest integer and kept to 16 bits.
 int DefinitionPart(std::string_view definition, size_t from, size_t count) {
@@ -34,16 +30,77 @@ double PowerOfTen(int n) { return std::pow(10.0, double(n)); }
 // The cursor's screen column for a field cell, kept on the screen.
 int ScreenColumn(int col) { return std::clamp(col, 1, 80); }
 
-// The 1-based position of the last character that is not a filler, 0 when there is none.
-int LastText(const std::string& buffer) {
-  size_t at = buffer.find_last_not_of(kFieldFiller);
-  return at == std::string::npos ? 0 : int(at) + 1;
-}
-
 // The buffer made exactly width characters: cut, or filled up with fillers.
 std::string Fitted(std::string text, int width) {
   text.resize(size_t(std::max(width, 0)), kFieldFiller);
   return text;
+}
+
+// The text without its leading blanks, made width characters.
+std::string Trimmed(const std::string& text, int width) {
+  const size_t first = text.find_first_not_of(' ');
+  return Fitted(first == std::string::npos ? std::string() : text.substr(first), width);
+}
+
+// The fillers before the last character become blanks: the gaps the user left are blanks.
+void BlankGaps(std::string& buffer) {
+  const int last = LastFieldText(buffer);
+  for (int i = 0; i < last; ++i)
+    if (buffer[size_t(i)] == kFieldFiller) buffer[size_t(i)] = ' ';
+}
+
+// The screen row and column of a field's first cell.
+struct FieldPlace {
+  int row, col;
+};
+
+void ShowBuffer(Console& c, FieldPlace at, const std::string& buffer) {
+  ConLocate(c, at.row, ScreenColumn(at.col));
+  ConPrint(c, buffer);
+}
+
+// Reads keys and edits the field with them until a key ends it; the exit code of that key.
+int EditKeys(Console& c, FieldPlace at, FieldEdit& edit, const std::string& type) {
+  ToolkitState& t = Toolkit(c);
+  for (;;) {
+    ConLocate(c, at.row, ScreenColumn(at.col + edit.pos));
+    std::string typed, extended;
+    GetKey(c, typed, extended);
+    char key = typed.empty() ? '\0' : typed[0];
+    if (t.UpperCaseInput) key = Upper(key);
+    const int code = extended.empty() ? 0 : uint8_t(extended[0]);
+    edit.insert = t.InsertMode != 0;  // the toolkit's mode, which ToggleInsert shows in the cursor
+    FieldStep step = EditFieldKey(std::move(edit), key, code, IsNumberType(type));
+    edit = std::move(step.edit);
+    if (step.exit) return *step.exit;
+    if (edit.insert != (t.InsertMode != 0)) ToggleInsert(c);
+    if (step.beep == FieldBeep::Refused) ConBeep(c, 1);
+    if (step.show) ShowBuffer(c, at, edit.buffer);
+    if (step.beep == FieldBeep::OffTheField) ConBeep(c, 1);
+  }
+}
+
+// A number field's text as it is left: the number through the field's mask when it fits the
+// field's range; otherwise the text the user corrects, the number's plain text, or the text
+// typed when the plain text is wider than the field.
+struct NumberCheck {
+  double number = 0;
+  bool fits = false;
+  std::string text;
+};
+
+NumberCheck CheckNumber(const std::string& typed, std::string_view type, int width, int decimals) {
+  NumberCheck n;
+  n.number = ParseNumber(typed);
+  const bool real = type == "R";
+  const double high = real ? PowerOfTen(width - decimals - 1) : PowerOfTen(width);
+  const double low = real ? -PowerOfTen(width - decimals - 2) : -PowerOfTen(width - 1);
+  std::string plain = NumberText(n.number, Precision::Double);
+  if (!plain.empty() && plain[0] == ' ') plain.erase(0, 1);
+  std::string shown = UsingText(FieldMask(type, width, real ? decimals : 0), n.number);
+  n.fits = !(n.number >= high || n.number <= low || (n.number != 0 && int(shown.size()) > width));
+  n.text = n.fits ? std::move(shown) : int(plain.size()) <= width ? Fitted(plain, width) : typed;
+  return n;
 }
 
 }  // namespace
@@ -83,140 +140,38 @@ void FieldInput(Console& c, int row, int col, std::string& value, std::string& t
   width = std::max(width, 0);
   for (char& ch : type) ch = Upper(ch);
   const WindowEntry& w = CurrentEntry(c);
-  const int screenRow = w.top + row, screenCol = w.left + col;
-  const int under = ConScreen(c, screenRow, ScreenColumn(screenCol), 1);
-
-  size_t first = value.find_first_not_of(' ');
-  std::string buffer = Fitted(first == std::string::npos ? std::string() : value.substr(first), width);
+  const FieldPlace at{w.top + row, w.left + col};
+  const int under = ConScreen(c, at.row, ScreenColumn(at.col), 1);
+  FieldEdit edit;
+  edit.buffer = Trimmed(value, width);
   ConLocate(c, {}, {}, 1);
 
-  auto rewrite = [&] {
-    ConLocate(c, screenRow, ScreenColumn(screenCol));
-    ConPrint(c, buffer);
-  };
-  auto take = [&](char ch) {  // the character filter of number fields
-    if (ch == kFieldFiller) return false;  // a typed filler would end the value there
-    return !IsNumberType(type) || (ch >= '-' && ch <= '9');
-  };
-
-  int pos = 0;
   double number = 0;
   for (;;) {
     SetColorAttr(c, editAttr);
-    rewrite();
-    bool done = false;
-    while (!done) {
-      if (pos < 0) {
-        pos = 0;
-        ConBeep(c, 1);
-      }
-      if (pos > width) {
-        pos = width;
-        ConBeep(c, 1);
-      }
-      ConLocate(c, screenRow, ScreenColumn(screenCol + pos));
-      std::string typed, extended;
-      GetKey(c, typed, extended);
-      char key = typed.empty() ? '\0' : typed[0];
-      if (key == '\0') {
-        const int code = extended.empty() ? 0 : uint8_t(extended[0]);
-        if (code == kExtLeft) {
-          --pos;
-        } else if (code == kExtRight) {
-          ++pos;
-        } else if (code == kExtIns) {
-          ToggleInsert(c);
-        } else if (code == kExtDel) {
-          if (pos < width) {
-            buffer.erase(size_t(pos), 1);
-            buffer += kFieldFiller;
-          }
-          rewrite();
-        } else if (code == kExtCtrlLeft) {
-          if (pos == 0) ConBeep(c, 1);
-          else pos = 0;
-        } else if (code == kExtCtrlRight) {
-          pos = LastText(buffer);
-          if (pos == 0) ConBeep(c, 1);
-        } else {
-          exit = code;
-          done = true;
-        }
-        continue;
-      }
-      if (t.UpperCaseInput) key = Upper(key);
-      if (key == kKeyEsc) {
-        exit = kFieldExitEsc;
-        done = true;
-      } else if (key == kKeyBackspace) {
-        if (pos > 0) {
-          buffer.erase(size_t(pos - 1), 1);
-          buffer += kFieldFiller;
-          rewrite();
-          --pos;
-        } else {
-          ConBeep(c, 1);
-        }
-      } else if (key == kKeyEnter) {
-        exit = kFieldExitEnter;
-        done = true;
-      } else {
-        if (!t.InsertMode && pos == 0) buffer.assign(size_t(width), kFieldFiller);
-        if (!take(key)) {
-          ConBeep(c, 1);
-        } else if (!t.InsertMode) {
-          if (pos < width) buffer[size_t(pos)] = key;
-          ++pos;
-        } else {
-          if (pos < width) {
-            buffer.insert(size_t(pos), 1, key);
-            buffer.pop_back();
-          }
-          ++pos;
-        }
-        rewrite();
-        if (pos > width) {
-          pos = width;
-          ConBeep(c, 1);
-        }
-      }
-    }
-
+    ShowBuffer(c, at, edit.buffer);
+    exit = EditKeys(c, at, edit, type);
     SetColorAttr(c, showAttr);
-    ConLocate(c, screenRow, ScreenColumn(screenCol));
-    const int last = LastText(buffer);
-    for (int i = 0; i < last; ++i)
-      if (buffer[size_t(i)] == kFieldFiller) buffer[size_t(i)] = ' ';
-
-    if (IsNumberType(type)) {
-      number = ParseNumber(buffer);
-      const bool real = type == "R";
-      const double high = real ? PowerOfTen(width - decimals - 1) : PowerOfTen(width);
-      const double low = real ? -PowerOfTen(width - decimals - 2) : -PowerOfTen(width - 1);
-      std::string plain = NumberText(number, Precision::Double);
-      if (!plain.empty() && plain[0] == ' ') plain.erase(0, 1);
-      std::string shown = UsingText(FieldMask(type, width, real ? decimals : 0), number);
-      if (number >= high || number <= low || (number != 0 && int(shown.size()) > width)) {
-        // Out of range: the user stays in the field and sees the number's plain text, or the
-        // text typed when the plain text is wider than the field.
-        ConBeep(c, 1);
-        if (int(plain.size()) <= width) buffer = Fitted(plain, width);
-        pos = 0;
-        continue;
-      }
-      buffer = shown;
-    } else {
-      size_t start = buffer.find_first_not_of(' ');
-      buffer = Fitted(start == std::string::npos ? std::string() : buffer.substr(start), width);
+    ConLocate(c, at.row, ScreenColumn(at.col));
+    BlankGaps(edit.buffer);
+    if (!IsNumberType(type)) {
+      edit.buffer = Trimmed(edit.buffer, width);
+      break;
     }
-    ConPrint(c, buffer);
-    break;
+    NumberCheck n = CheckNumber(edit.buffer, type, width, decimals);
+    number = n.number;
+    edit.buffer = std::move(n.text);
+    if (n.fits) break;
+    ConBeep(c, 1);  // out of range: the user stays in the field, the cursor at its start
+    edit.pos = 0;
   }
+  ConPrint(c, edit.buffer);
 
   if (t.InsertMode) ToggleInsert(c);
   if (t.UpperCaseInput) t.UpperCaseInput = 0;
   ConLocate(c, {}, {}, 0);
   SetColorAttr(c, under);
+  std::string& buffer = edit.buffer;
   if (IsNumberType(type) && number == 0) buffer.assign(size_t(width), kFieldFiller);
   value = buffer.substr(0, std::min(buffer.find(kFieldFiller), buffer.size()));
 }

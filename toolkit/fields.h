@@ -5,14 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-
-// Marks a position of the edit buffer that holds no character; shown as a blank cell, never
-// part of a value handed back.
-constexpr char kFieldFiller = char(255);
-
-// Exit codes of a field besides the extended codes of the keys that end it.
-constexpr int kFieldExitEsc = 0;
-constexpr int kFieldExitEnter = 1;
+#include "toolkit/field_edit.h"
 
 // Reads an 11-character definition: type letter, number (3 digits), window row (2), window
 // column (2), width (2), decimals (1). Sets FieldType, FieldNumber, FieldRow, FieldCol, FieldLen,

@@ -16,6 +16,10 @@ constexpr char kExtEnd = 79;
 constexpr char kExtDown = 80;
 constexpr char kExtPgDn = 81;
 
+// A letter a-z as its capital, any other character as it is: how typed letters, hot keys and
+// type letters are compared.
+constexpr char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
+
 // Waits for one key or one mouse action. typed and extended are one-character texts: a key sets
 // one of them and leaves the other NUL (a mouse pass may set both). The mouse is read as motion
 // from the centre cell (row 10, column 40, 0-based): more than one row, or more than

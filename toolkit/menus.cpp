@@ -21,9 +21,6 @@ char Flag(std::string_view flags, int i) {
 
 int Len(std::string_view text) { return int(text.size()); }
 
-// Capitals for a-z only.
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
-
 bool HotMatch(std::string_view item, char typed) {
   return !item.empty() && Upper(item[0]) == Upper(typed);
 }

@@ -1,11 +1,13 @@
 // Keys typed into a form and into the whole payment form: every value handed back is one the
 // field can show (no filler, a number within its field's range), the current field stays a
 // field, nothing shows "INF" or "NAN", and leaving the form gives the screen back as it was.
+// The same keys through the editor's step alone keep the field its width and the cursor on it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/format.h"
@@ -13,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/keyscript.h"
 #include "platform/machine.h"
+#include "toolkit/field_edit.h"
 #include "toolkit/fields.h"
 #include "toolkit/state.h"
 #include "toolkit/windows.h"
@@ -72,9 +75,27 @@ void CheckValues(const std::string* values, int current) {
   }
 }
 
+// The keys one after another through the step, on a text field and on a number field of ten.
+void StepThrough(const uint8_t* data, size_t size) {
+  for (bool numeric : {false, true}) {
+    FieldEdit e;
+    e.buffer.assign(10, kFieldFiller);
+    for (size_t i = 0; i < size; ++i) {
+      const bool extended = data[i] == 0 && i + 1 < size;
+      const uint8_t code = extended ? data[++i] : 0;
+      FieldStep s = EditFieldKey(e, extended ? '\0' : char(data[i]), code, numeric);
+      FUZZ_CHECK(s.edit.buffer.size() == 10, std::to_string(s.edit.buffer.size()));
+      FUZZ_CHECK(s.edit.pos >= 0 && s.edit.pos <= 10, std::to_string(s.edit.pos));
+      FUZZ_CHECK(!s.exit || (s.edit.buffer == e.buffer && s.edit.pos == e.pos), "a key that ends the field edited it");
+      e = std::move(s.edit);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StepThrough(data, size);
   {
     Run r(data, size);
     InitWindows(*r.c);

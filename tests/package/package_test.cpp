@@ -293,13 +293,13 @@ TEST_F(Package, OnlyThePublicHeadersAreInstalledAndTheyIncludeNothingElse) {
   for (const char* dir_name : {"toolkit", "console"}) {
     for (const auto& e : fs::directory_iterator(fs::path(SUITE_SOURCE_DIR) / dir_name)) {
       const std::string h = std::string(dir_name) + "/" + e.path().filename().string();
-      if (e.path().extension() == ".h" && h != "console/seam.h") {
+      if (e.path().extension() == ".h" && h != "console/seam.h" && h != "console/open_file.h") {
         EXPECT_TRUE(installed.count(h)) << h << " is not installed";
       }
     }
   }
   for (const char* h : {"platform/machine.h", "platform/core/memory.h"}) EXPECT_TRUE(installed.count(h)) << h;
-  for (const char* h : {"console/seam.h", "platform/terminal/tty_shared.h", "platform/print/cups_library.h",
+  for (const char* h : {"console/seam.h", "console/open_file.h", "platform/terminal/tty_shared.h", "platform/print/cups_library.h",
                         "platform/dos/dosfs.h", "platform/headless/headless.h"})
     EXPECT_FALSE(installed.count(h)) << h << " is installed";
 }
