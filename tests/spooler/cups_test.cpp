@@ -261,25 +261,19 @@ TEST_F(Cups, QltdemoFromStartToEnd) {
 
 // A scheduler that takes the connection and never answers: the call gives up after 5 seconds.
 TEST(CupsSilent, ASchedulerThatNeverAnswersIsNotInstalled) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 4), 0);
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  cupstest::FakeScheduler silent(cupstest::FakeScheduler::Then::Silent);
+  ASSERT_TRUE(silent.ok());
   DosTree state;
-  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()},
-               {"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(a.sin_port))}});
+  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()}, {"CUPS_SERVER", silent.server()}});
   std::vector<std::string> said;
   rig.m().SetDiagnostics([&](const std::string& line) { said.push_back(line); });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PrintQueueInstalled(rig.c()), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));  // not the client library's own minute
-  EXPECT_EQ(said, std::vector<std::string>{"print service: cannot look up \"LASER\" at 127.0.0.1:" +
-                                            std::to_string(ntohs(a.sin_port)) + ": no answer within 5 seconds"});
-  close(fd);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(5)) << "as long as the line says";
+  EXPECT_LT(waited, std::chrono::seconds(8)) << "not the client library's own minute";
+  EXPECT_EQ(said, std::vector<std::string>{"print service: cannot look up \"LASER\" at " + silent.server() +
+                                            ": no answer within 5 seconds"});
 }
 
 // Nothing listens on the port: the connection is refused, and the line says so.
