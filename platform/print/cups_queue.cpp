@@ -21,7 +21,7 @@
 namespace pc {
 namespace {
 
-constexpr int kConnectMs = 5000;
+constexpr std::chrono::milliseconds kConnectFor{5000};
 constexpr std::chrono::seconds kQuietFor{5};  // of silence on the connection before a request is given up
 constexpr double kWaitStep = 0.25;  // how often a wait for an answer looks at the clock and the signals
 
@@ -39,16 +39,18 @@ bool IsSpoolerTitle(const std::string& t) {
   return true;
 }
 
-// How a connect to one address fails: 0 when it is taken, else its errno.
-int ConnectError(const CupsLibrary& cups, const http_addr_t& addr) {
+// How a connect to one address fails by `until`: 0 when it is taken, else its errno.
+int ConnectError(const CupsLibrary& cups, const http_addr_t& addr, std::chrono::steady_clock::time_point until) {
   const int fd = socket(addr.addr.sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return errno;
   int e = connect(fd, &addr.addr, socklen_t(cups.httpAddrLength(&addr))) == 0 ? 0 : errno;
   if (e == EINPROGRESS) {
     pollfd p{fd, POLLOUT, 0};
     int ready;
-    while ((ready = poll(&p, 1, kConnectMs)) < 0 && errno == EINTR && !EndingMarked()) {
-    }
+    do {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      ready = poll(&p, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR && !EndingMarked());
     socklen_t len = sizeof e;
     if (ready <= 0) e = ready == 0 ? ETIMEDOUT : errno;
     else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &e, &len) != 0) e = errno;
@@ -89,9 +91,10 @@ class Session {
       return;
     }
     // The connect gives up at once when a signal asks the run to end.
-    if (cups_.httpReconnect2(http_, kConnectMs, StopFlag()) != 0) {
+    const auto until = std::chrono::steady_clock::now() + kConnectFor;
+    if (cups_.httpReconnect2(http_, int(kConnectFor.count()), StopFlag()) != 0) {
       why_ = "print service: cannot reach the scheduler at " + where_ + " for " + to + ": " +
-             ConnectFailure(host, port);
+             ConnectFailure(host, port, until);
       return;
     }
     cups_.httpSetTimeout(http_, kWaitStep, KeepWaiting, this);
@@ -220,12 +223,13 @@ class Session {
   }
 
   // Why the connect failed. The client library says only that every address failed
-  // (EHOSTDOWN, "Host is down"), so the first address is tried once more for its own reason.
-  std::string ConnectFailure(const std::string& host, int port) const {
+  // (EHOSTDOWN, "Host is down"), so the first address is tried once more for its own reason,
+  // within what is left of the connect's time by `until`.
+  std::string ConnectFailure(const std::string& host, int port, std::chrono::steady_clock::time_point until) const {
     const int e = cups_.httpError(http_);
     if (e != EHOSTDOWN) return e ? ConnectionTerms(e) : "the connection failed";
     http_addrlist_t* list = cups_.httpAddrGetList(host.c_str(), AF_UNSPEC, std::to_string(port).c_str());
-    const int first = list ? ConnectError(cups_, list->addr) : 0;
+    const int first = list ? ConnectError(cups_, list->addr, until) : 0;
     cups_.httpAddrFreeList(list);
     return first ? ConnectionTerms(first) : "the connection failed";
   }
