@@ -72,6 +72,12 @@ std::string Read(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> ScreenPictureNames() {
+  std::vector<std::string> names;
+  for (const Script& s : kScripts) names.push_back(s.name);
+  return names;
+}
+
 std::vector<ScreenPicture> DrawScreenPictures() {
   std::vector<ScreenPicture> pictures;
   for (const Script& s : kScripts) {
