@@ -60,7 +60,7 @@ void MakeDrive(const DosTree& c) {
   c.Dir("DOS");
   for (const char* f : {"EDIT.COM", "FORMAT.COM", "MODE.COM", "PRINT.EXE", "XCOPY.EXE"}) c.File(std::string("DOS/") + f, "x");
   c.Dir("GAMES");
-  c.File("GAMES/TETRIS.EXE", "x");
+  c.File("GAMES/MAZE.EXE", "x");
   c.Dir("UTILS");
   c.File("UTILS/LIST.COM", "x");
 }
