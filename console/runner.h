@@ -34,7 +34,7 @@ struct Program {
 };
 
 // Exit statuses beyond the program's own.
-constexpr int kStatusError = 1;         // an unhandled run-time error
+constexpr int kStatusError = 1;         // an unhandled run-time error, or output, a dump or a printer command that failed
 constexpr int kStatusBadStart = 2;      // a bad setting, key script or command line
 constexpr int kStatusScriptEnded = 3;   // the headless key script was used up
 
