@@ -24,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/print/printer.h"
 #include "platform/core/signals.h"
+#include "platform/terminal/asciicast.h"
 #include "platform/terminal/factory.h"
 
 namespace {

@@ -26,14 +26,15 @@ struct Program {
   // The arguments are the DOS command tail, which holds at most 126 characters. A program that
   // reads its arguments only as a list (a batch mode) takes any number of any length.
   bool dos_command_tail = true;
-  // How many arguments the program takes besides its options (one more is refused at start),
-  // and its options that take a value.
-  size_t max_arguments = SIZE_MAX;
+  // How many arguments the program takes besides its options (one more is refused at start):
+  // unless it says, none for a screen program and any number for a line program. Its options
+  // that take a value.
+  size_t max_arguments = kind == ProgramKind::Screen ? 0 : SIZE_MAX;
   std::vector<ValueOption> value_options = {};
 };
 
 // Exit statuses beyond the program's own.
-constexpr int kStatusError = 1;         // an unhandled run-time error
+constexpr int kStatusError = 1;         // an unhandled run-time error, or output, a dump or a printer command that failed
 constexpr int kStatusBadStart = 2;      // a bad setting, key script or command line
 constexpr int kStatusScriptEnded = 3;   // the headless key script was used up
 

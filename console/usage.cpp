@@ -21,7 +21,8 @@ const std::string_view kScreenProgramSettingsEnd =
 
 const std::string_view kScreenExitStatuses =
     "  0  the program ended normally\n"
-    "  1  an unhandled run-time error\n"
+    "  1  an unhandled run-time error, or a screen dump, picture, recording or\n"
+    "     output that could not be written whole\n"
     "  2  a bad setting, key script or command line, or a terminal that cannot draw\n"
     "  3  a headless run used up its key script\n";
 

@@ -159,7 +159,5 @@ void GreetMain(Console& c) {
 }
 
 Program GreetProgram() {
-  Program p{"greet", ProgramKind::Screen, GreetMain, GreetUsage()};
-  p.max_arguments = 0;
-  return p;
+  return {"greet", ProgramKind::Screen, GreetMain, GreetUsage()};
 }

@@ -140,7 +140,5 @@ void LextrapMain(Console& c) {
 }
 
 Program LextrapProgram() {
-  Program p{"lextrap", ProgramKind::Screen, LextrapMain, LextrapUsage()};
-  p.max_arguments = 0;
-  return p;
+  return {"lextrap", ProgramKind::Screen, LextrapMain, LextrapUsage()};
 }

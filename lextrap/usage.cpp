@@ -36,7 +36,10 @@ constexpr std::string_view kHead =
 
 constexpr std::string_view kExitStatuses =
     "  0  the dialogue ended normally; with -d, no reserved word was found\n"
-    "  1  with -d, a reserved word was found; otherwise an unhandled run-time error\n"
+    "  1  with -d, a reserved word was found (or stdout could not be written);\n"
+    "     otherwise an unhandled run-time error, a screen dump, picture,\n"
+    "     recording or output that could not be written whole, or a printer\n"
+    "     command that failed\n"
     "  2  a bad option, setting or key script, a terminal that cannot draw, or\n"
     "     (with -d) a file that cannot be read or checked to its end\n"
     "  3  a headless dialogue used up its key script\n";

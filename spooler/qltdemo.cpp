@@ -221,7 +221,5 @@ void QltdemoMain(Console& c) {
 }
 
 Program QltdemoProgram() {
-  Program p{"qltdemo", ProgramKind::Screen, QltdemoMain, QltdemoUsage()};
-  p.max_arguments = 0;
-  return p;
+  return {"qltdemo", ProgramKind::Screen, QltdemoMain, QltdemoUsage()};
 }

@@ -64,7 +64,5 @@ void WindemoMain(Console& c) {
 }
 
 Program WindemoProgram() {
-  Program p{"windemo", ProgramKind::Screen, WindemoMain, WindemoUsage()};
-  p.max_arguments = 0;
-  return p;
+  return {"windemo", ProgramKind::Screen, WindemoMain, WindemoUsage()};
 }

@@ -40,7 +40,7 @@ bool LoadCupsLibrary(const std::string& file, CupsLibrary& lib, std::string& why
                    PC_RESOLVE(cupsEncryption) && PC_RESOLVE(ippPort) && PC_RESOLVE(httpConnect2) &&
                    PC_RESOLVE(httpReconnect2) && PC_RESOLVE(httpError) && PC_RESOLVE(httpAddrGetList) &&
                    PC_RESOLVE(httpAddrFreeList) && PC_RESOLVE(httpAddrLength) && PC_RESOLVE(httpSetTimeout) &&
-                   PC_RESOLVE(httpAssembleURIf) &&
+                   PC_RESOLVE(httpGetActivity) && PC_RESOLVE(httpGetFd) && PC_RESOLVE(httpAssembleURIf) &&
                    PC_RESOLVE(httpClose) && PC_RESOLVE(cupsGetDefault2) && PC_RESOLVE(ippNewRequest) &&
                    PC_RESOLVE(ippAddString) && PC_RESOLVE(ippDelete) && PC_RESOLVE(cupsDoRequest) &&
                    PC_RESOLVE(cupsGetJobs2) && PC_RESOLVE(cupsFreeJobs) && PC_RESOLVE(cupsPrintFile2) &&

@@ -28,6 +28,8 @@ struct CupsLibrary {
   decltype(&::httpAddrFreeList) httpAddrFreeList = nullptr;
   decltype(&::httpAddrLength) httpAddrLength = nullptr;
   decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+  decltype(&::httpGetActivity) httpGetActivity = nullptr;
+  decltype(&::httpGetFd) httpGetFd = nullptr;
   decltype(&::httpAssembleURIf) httpAssembleURIf = nullptr;
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;

@@ -1,7 +1,9 @@
 // The print queue on CUPS through its client library: jobs listed, printed and cancelled on one destination.
 #include "platform/print/cups_queue.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "platform/core/signals.h"
@@ -18,8 +21,8 @@
 namespace pc {
 namespace {
 
-constexpr int kConnectMs = 5000;
-constexpr std::chrono::seconds kWaitFor{5};  // for each request's answer
+constexpr std::chrono::milliseconds kConnectFor{5000};
+constexpr std::chrono::seconds kQuietFor{5};  // of silence on the connection before a request is given up
 constexpr double kWaitStep = 0.25;  // how often a wait for an answer looks at the clock and the signals
 
 // No password is ever asked for: a scheduler that wants one refuses the call.
@@ -36,16 +39,18 @@ bool IsSpoolerTitle(const std::string& t) {
   return true;
 }
 
-// How a connect to one address fails: 0 when it is taken, else its errno.
-int ConnectError(const CupsLibrary& cups, const http_addr_t& addr) {
+// How a connect to one address fails by `until`: 0 when it is taken, else its errno.
+int ConnectError(const CupsLibrary& cups, const http_addr_t& addr, std::chrono::steady_clock::time_point until) {
   const int fd = socket(addr.addr.sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return errno;
   int e = connect(fd, &addr.addr, socklen_t(cups.httpAddrLength(&addr))) == 0 ? 0 : errno;
   if (e == EINPROGRESS) {
     pollfd p{fd, POLLOUT, 0};
     int ready;
-    while ((ready = poll(&p, 1, kConnectMs)) < 0 && errno == EINTR && !EndingMarked()) {
-    }
+    do {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      ready = poll(&p, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR && !EndingMarked());
     socklen_t len = sizeof e;
     if (ready <= 0) e = ready == 0 ? ETIMEDOUT : errno;
     else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &e, &len) != 0) e = errno;
@@ -86,14 +91,14 @@ class Session {
       return;
     }
     // The connect gives up at once when a signal asks the run to end.
-    if (cups_.httpReconnect2(http_, kConnectMs, StopFlag()) != 0) {
+    const auto until = std::chrono::steady_clock::now() + kConnectFor;
+    if (cups_.httpReconnect2(http_, int(kConnectFor.count()), StopFlag()) != 0) {
       why_ = "print service: cannot reach the scheduler at " + where_ + " for " + to + ": " +
-             ConnectFailure(host, port);
+             ConnectFailure(host, port, until);
       return;
     }
     cups_.httpSetTimeout(http_, kWaitStep, KeepWaiting, this);
     if (name_.empty()) {
-      Begin();
       const char* d = cups_.cupsGetDefault2(http_);  // LPDEST, PRINTER, else the scheduler's default
       if (!d) {
         why_ = Unanswered() ? Failed("cannot find the default destination at " + where_)
@@ -108,7 +113,6 @@ class Session {
     ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    Begin();
     cups_.ippDelete(cups_.cupsDoRequest(http_, request, "/"));
     if (cups_.cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
       found_ = true;
@@ -126,13 +130,9 @@ class Session {
 
   bool ok() const { return found_; }
   const std::string& why() const { return why_; }
-  http_t* http() { return http_; }
   const char* name() const { return name_.c_str(); }
   // The destination as a line names it: "LASER" at 127.0.0.1:631.
   std::string Destination() const { return Quoted(name_) + " at " + where_; }
-
-  // The next request's answer is waited for kWaitFor from now.
-  void Begin() { deadline_ = std::chrono::steady_clock::now() + kWaitFor; }
 
   // The line of a request that failed: "print service: WHAT: REASON".
   std::string Failed(const std::string& what) const { return "print service: " + what + ": " + Reason(); }
@@ -141,7 +141,6 @@ class Session {
   bool Jobs(std::vector<cups_job_t>& out, std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>& keep,
             std::string& why) {
     cups_job_t* jobs = nullptr;
-    Begin();
     int n = cups_.cupsGetJobs2(http_, &jobs, name(), 1, CUPS_WHICHJOBS_ACTIVE);
     if (n < 0) {
       why = Failed("cannot list the jobs of " + Destination());
@@ -154,21 +153,58 @@ class Session {
     return true;
   }
 
+  // Sends the host file `host` as a job titled `title`: 0 once the scheduler has all of it.
+  // Else `why` says what failed, and the answer is kQueueFull for a destination that rejects
+  // jobs, kAccessDenied otherwise. The client library hands back the job made for the file
+  // even when the file did not arrive whole (the connection failed midway): that job is
+  // cancelled, so that nothing half sent stays queued.
+  int Print(const std::string& host, const std::string& title, std::string& why) {
+    const int id = cups_.cupsPrintFile2(http_, name(), host.c_str(), title.c_str(), 0, nullptr);
+    if (id > 0 && cups_.httpError(http_) == 0) return 0;
+    why = Failed(Destination() + " did not take " + title);
+    if (id > 0) {
+      Cancel(id);
+      return spoolerr::kAccessDenied;
+    }
+    return cups_.cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? spoolerr::kQueueFull
+                                                                        : spoolerr::kAccessDenied;
+  }
+
+  // Cancels job `id`: true once it is gone, also when it completed or went meanwhile.
+  bool Cancel(int id) {
+    return cups_.cupsCancelJob2(http_, name(), id, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+           cups_.cupsLastError() == IPP_STATUS_ERROR_NOT_POSSIBLE ||
+           cups_.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  }
+
  private:
   static std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
-  // Called while an answer is awaited, every kWaitStep seconds of silence (the first time a
-  // second later): 1 waits on, 0 gives up.
-  static int KeepWaiting(http_t*, void* data) {
-    const Session* s = static_cast<const Session*>(data);
-    return !EndingMarked() && std::chrono::steady_clock::now() < s->deadline_;
+  // Called while a request waits to send or for its answer, every kWaitStep seconds in which
+  // nothing could be sent and nothing came (the first time a second later): 1 waits on, 0
+  // gives up.
+  static int KeepWaiting(http_t*, void* data) { return !EndingMarked() && !static_cast<Session*>(data)->Silent(); }
+
+  // Whether the connection has been silent for kQuietFor: the client library has read and
+  // written nothing, and the scheduler has taken nothing of what the system still holds of
+  // ours (a large document sits there while a slow link carries it). The client library notes
+  // its last read or write in whole seconds, so a second more is waited for that.
+  bool Silent() {
+    const auto now = std::chrono::steady_clock::now();
+    int held = 0;
+    if (ioctl(cups_.httpGetFd(http_), SIOCOUTQ, &held) == 0 && held != held_) {
+      held_ = held;
+      held_since_ = now;
+    }
+    return now - held_since_ >= kQuietFor && std::time(nullptr) - cups_.httpGetActivity(http_) > kQuietFor.count();
   }
 
-  // The request failed on the connection, not by the scheduler's own answer.
+  // The request failed on the connection, not by the scheduler's own answer. A status of
+  // success there is an earlier request's: the failed one's never came.
   bool Unanswered() const {
     const ipp_status_t e = cups_.cupsLastError();
-    return cups_.httpError(http_) != 0 &&
-           (e == IPP_STATUS_ERROR_INTERNAL || e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+    return cups_.httpError(http_) != 0 && (e == IPP_STATUS_ERROR_INTERNAL || e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+                                           e <= IPP_STATUS_OK_EVENTS_COMPLETE);
   }
 
   // Why the last request failed: what became of the connection, or the scheduler's status text
@@ -187,12 +223,13 @@ class Session {
   }
 
   // Why the connect failed. The client library says only that every address failed
-  // (EHOSTDOWN, "Host is down"), so the first address is tried once more for its own reason.
-  std::string ConnectFailure(const std::string& host, int port) const {
+  // (EHOSTDOWN, "Host is down"), so the first address is tried once more for its own reason,
+  // within what is left of the connect's time by `until`.
+  std::string ConnectFailure(const std::string& host, int port, std::chrono::steady_clock::time_point until) const {
     const int e = cups_.httpError(http_);
     if (e != EHOSTDOWN) return e ? ConnectionTerms(e) : "the connection failed";
     http_addrlist_t* list = cups_.httpAddrGetList(host.c_str(), AF_UNSPEC, std::to_string(port).c_str());
-    const int first = list ? ConnectError(cups_, list->addr) : 0;
+    const int first = list ? ConnectError(cups_, list->addr, until) : 0;
     cups_.httpAddrFreeList(list);
     return first ? ConnectionTerms(first) : "the connection failed";
   }
@@ -203,7 +240,8 @@ class Session {
   bool found_ = false;
   std::string where_;
   std::string why_;
-  std::chrono::steady_clock::time_point deadline_{};
+  int held_ = 0;  // what the system held of ours at the last look, and since when
+  std::chrono::steady_clock::time_point held_since_{};
 };
 
 using JobsHeld = std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>>;
@@ -283,12 +321,9 @@ int CupsQueue::Add(const QueuedFile& file, int capacity, std::string& why) {
   const CupsLibrary* cups = Library(why);
   return WithJobs(cups, destination_, server_, why, [&](Session& s, const std::vector<cups_job_t>& jobs) {
     if (int(jobs.size()) >= capacity) return spoolerr::kQueueFull;
-    s.Begin();
-    if (cups->cupsPrintFile2(s.http(), s.name(), file.host.c_str(), file.dos.c_str(), 0, nullptr) > 0) return 0;
-    // The service did not take the job: a destination that rejects jobs is a full queue to DOS.
-    const ipp_status_t status = cups->cupsLastError();
-    why = s.Failed(s.Destination() + " did not take " + file.dos);
-    return status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? spoolerr::kQueueFull : Refused();
+    // A destination that rejects jobs is a full queue to DOS.
+    const int e = s.Print(file.host, file.dos, why);
+    return e == spoolerr::kAccessDenied ? Refused() : e;
   });
 }
 
@@ -300,10 +335,7 @@ int CupsQueue::Remove(const std::function<bool(const QueuedFile&)>& match, std::
       if (!match({ShownJobTitle(j.title ? j.title : "", s.name(), j.id), ""})) continue;
       matched = true;
       // A job that completed meanwhile is gone already; a scheduler that went away is a failure.
-      s.Begin();
-      if (cups->cupsCancelJob2(s.http(), s.name(), j.id, 0) > IPP_STATUS_OK_EVENTS_COMPLETE &&
-          cups->cupsLastError() != IPP_STATUS_ERROR_NOT_POSSIBLE &&
-          cups->cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+      if (!s.Cancel(j.id)) {
         why = s.Failed("cannot cancel job " + std::to_string(j.id) + " of " + s.Destination());
         return Refused();
       }

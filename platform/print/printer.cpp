@@ -94,10 +94,6 @@ uint8_t Printer::Status() {
   return access(dir.c_str(), W_OK | X_OK) == 0 ? lpt::kReady : lpt::kIoError;
 }
 
-const char* const kNoPrinterNotice =
-    "no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a command "
-    "(PC_LPT1='|lp')";
-
 uint8_t Printer::Print(uint8_t byte) {
   if (!target_) return lpt::kTimeOut;
   if (!Start()) return lpt::kIoError;
@@ -177,6 +173,15 @@ void Printer::Close(const std::function<void()>& waiting) {
       command_failure_ = "was ended by signal " + std::to_string(WTERMSIG(st));
   }
 }
+
+namespace {
+
+// What the user is told, once, when a program prints and no printer is attached.
+constexpr const char* kNoPrinterNotice =
+    "no printer is attached to LPT1; to print, set PC_LPT1 to a file (PC_LPT1=FILE) or to a command "
+    "(PC_LPT1='|lp')";
+
+}  // namespace
 
 void Int17(Printer& printer, Regs& r, Diagnostics& diagnostics) {
   const uint8_t fn = r.ah();

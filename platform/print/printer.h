@@ -61,9 +61,6 @@ class Printer {
   bool unattached_told_ = false;
 };
 
-// What the user is told, once, when a program prints and no printer is attached.
-extern const char* const kNoPrinterNotice;
-
 // INT 17h on the printer: AH=00h prints AL, AH=01h and 02h give the status in AH; DX other
 // than 0 names a port with nothing attached.
 void Int17(Printer& printer, Regs& r, Diagnostics& diagnostics);

@@ -5,9 +5,10 @@
 
 #include "platform/core/settings.h"
 #include "platform/presenter.h"
-#include "platform/terminal/asciicast.h"
 
 namespace pc {
+
+class Asciicast;
 
 // Takes over the terminal on stdin/stdout; nullptr when the terminal cannot be used. A
 // recording given gets what the terminal is sent, with its real times.

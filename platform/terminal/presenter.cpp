@@ -7,6 +7,7 @@
 #include "platform/core/bios_key.h"
 #include "platform/core/signals.h"
 #include "platform/machine.h"
+#include "platform/terminal/asciicast.h"
 
 namespace pc::term {
 namespace {

@@ -9,11 +9,14 @@
 
 #include "platform/core/settings.h"
 #include "platform/presenter.h"
-#include "platform/terminal/asciicast.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
+
+namespace pc {
+class Asciicast;
+}
 
 namespace pc::term {
 

@@ -161,6 +161,29 @@ TEST(ProgramOptions, AnArgumentAProgramDoesNotTakeIsRefused) {
   }
 }
 
+// A program that does not say how many arguments it takes: a screen program takes none, a line
+// program any number.
+TEST(ProgramOptions, AScreenProgramTakesNoArgumentsUnlessItSaysSo) {
+  struct Case {
+    ProgramKind kind;
+    std::vector<std::string> args;
+    bool runs;
+  } cases[] = {
+      {ProgramKind::Screen, {}, true},
+      {ProgramKind::Screen, {"foo"}, false},
+      {ProgramKind::Line, {"foo", "bar", "baz"}, true},
+  };
+  for (const Case& k : cases) {
+    bool ran = false;
+    const Program bare{"bare", k.kind, [&ran](Console&) { ran = true; }};
+    RunResult r = RunInProcess(bare, "", {.env = {}, .args = k.args});
+    SCOPED_TRACE(k.args.size());
+    EXPECT_EQ(ran, k.runs);
+    EXPECT_EQ(r.status, k.runs ? 0 : kStatusBadStart);
+    EXPECT_EQ(r.err, k.runs ? "" : "bare: unexpected argument 'foo'; 'bare --help' lists the options\n");
+  }
+}
+
 // "--" ends the options: what follows is the program's own, and help that cannot be written is
 // an error.
 TEST(ProgramOptions, DoubleDashEndsTheOptionsAndAFailedWriteIsStatus1) {

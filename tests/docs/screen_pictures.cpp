@@ -60,7 +60,7 @@ void MakeDrive(const DosTree& c) {
   c.Dir("DOS");
   for (const char* f : {"EDIT.COM", "FORMAT.COM", "MODE.COM", "PRINT.EXE", "XCOPY.EXE"}) c.File(std::string("DOS/") + f, "x");
   c.Dir("GAMES");
-  c.File("GAMES/TETRIS.EXE", "x");
+  c.File("GAMES/MAZE.EXE", "x");
   c.Dir("UTILS");
   c.File("UTILS/LIST.COM", "x");
 }
@@ -71,6 +71,12 @@ std::string Read(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> ScreenPictureNames() {
+  std::vector<std::string> names;
+  for (const Script& s : kScripts) names.push_back(s.name);
+  return names;
+}
 
 std::vector<ScreenPicture> DrawScreenPictures() {
   std::vector<ScreenPicture> pictures;

@@ -12,6 +12,8 @@ struct ScreenPicture {
   std::string err;      // what it said on stderr
 };
 
+// The pictures' names, in the order they are drawn.
+std::vector<std::string> ScreenPictureNames();
 // Runs every picture's program on a fresh drive C:, disk and print queue of its own, which
 // are removed again.
 std::vector<ScreenPicture> DrawScreenPictures();

@@ -44,7 +44,7 @@ TEST(ScreenPictures, TheCommittedPicturesAreWhatTheSuiteDrawsNow) {
 
 TEST(ScreenPictures, TheReadmeShowsEachPictureAndNoOtherIsLeft) {
   std::set<std::string> drawn, files;
-  for (const ScreenPicture& p : DrawScreenPictures()) drawn.insert(p.name + ".svg");
+  for (const std::string& name : ScreenPictureNames()) drawn.insert(name + ".svg");
   for (const auto& e : std::filesystem::directory_iterator(kScreens)) files.insert(e.path().filename().string());
   EXPECT_EQ(files, drawn);
   const std::string readme = Read(std::string(SUITE_SOURCE_DIR) + "/README.md");

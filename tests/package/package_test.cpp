@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -79,19 +80,37 @@ class Package : public testing::Test {
   }
 };
 
-// Makes the Debian package from the built tree into a directory of the test's own, as a packager
-// would with no SOURCE_DATE_EPOCH of their own (unless one is given); the .deb's path.
-testing::AssertionResult MakesPackage(const std::string& dir, std::string* deb, const std::string& epoch = "") {
-  const std::string date = epoch.empty() ? "env -u SOURCE_DATE_EPOCH" : "env SOURCE_DATE_EPOCH=" + epoch;
+// The command that makes the Debian package from the built tree into `dir`, as a packager would
+// with no SOURCE_DATE_EPOCH of their own (unless one is given), its output in dir/cpack.log.
+std::string PackageCommand(const std::string& dir, const std::string& epoch = "") {
   fs::create_directories(dir);
-  testing::AssertionResult made =
-      Runs("cd " + Quote(SUITE_BINARY_DIR) + " && " + date + " cpack -G DEB -B " + Quote(dir), dir + "/cpack.log");
-  if (!made) return made;
+  const std::string date = epoch.empty() ? "env -u SOURCE_DATE_EPOCH" : "env SOURCE_DATE_EPOCH=" + epoch;
+  return "cd " + Quote(SUITE_BINARY_DIR) + " && " + date + " cpack -G DEB -B " + Quote(dir) + " >" +
+         Quote(dir + "/cpack.log") + " 2>&1";
+}
+
+// The package of this version in `dir`: its path.
+testing::AssertionResult FoundPackage(const std::string& dir, std::string* deb) {
   deb->clear();
+  const std::string name = "textsuite_" SUITE_VERSION "_";
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".deb") *deb = e.path().string();
-  if (deb->empty()) return testing::AssertionFailure() << "no .deb in " << dir << "\n" << ReadFile(dir + "/cpack.log");
+    if (e.path().extension() == ".deb" && e.path().filename().string().rfind(name, 0) == 0) *deb = e.path().string();
+  if (deb->empty()) return testing::AssertionFailure() << "no " << name << "*.deb in " << dir;
   return testing::AssertionSuccess();
+}
+
+// Makes the package into a directory of the test's own; the .deb's path.
+testing::AssertionResult MakesPackage(const std::string& dir, std::string* deb, const std::string& epoch = "") {
+  testing::AssertionResult made = Runs(PackageCommand(dir, epoch), dir + "/make.log");
+  if (!made) return made << ReadFile(dir + "/cpack.log");
+  return FoundPackage(dir, deb);
+}
+
+// The package of this build: the one made before the tests when CTest runs them (PackageMade,
+// into the folder SUITE_PACKAGE_MADE names), else one made into `dir`.
+testing::AssertionResult ThePackage(const std::string& dir, std::string* deb) {
+  if (const char* made = std::getenv("SUITE_PACKAGE_MADE")) return FoundPackage(made, deb);
+  return MakesPackage(dir, deb);
 }
 
 // A field of a package's control file.
@@ -105,7 +124,7 @@ std::string ControlField(const std::string& deb, const std::string& field) {
 TEST_F(Package, TheDebianPackageHoldsEverythingAndItsProgramsRunWhereItPutsThem) {
   Scratch dir("deb");
   std::string deb;
-  ASSERT_TRUE(MakesPackage(dir.path, &deb));
+  ASSERT_TRUE(ThePackage(dir.path, &deb));
 
   std::string files;
   ASSERT_EQ(RunCommand("dpkg-deb -c " + Quote(deb), &files), 0);
@@ -165,7 +184,7 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
   ASSERT_EQ(RunCommand("command -v lintian >/dev/null"), 0) << "lintian is not installed (scripts/setup.sh installs it)";
   Scratch dir("lintian");
   std::string deb;
-  ASSERT_TRUE(MakesPackage(dir.path, &deb));
+  ASSERT_TRUE(ThePackage(dir.path, &deb));
   EXPECT_TRUE(Runs("lintian --fail-on error,warning " + Quote(deb), dir.path + "/lintian.log"));
 }
 
@@ -175,9 +194,15 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
 TEST_F(Package, TwoBuildsOfOneCommitAreTheSameByteForByte) {
   Scratch dir("reproducible");
   std::string first, second, dated;
-  ASSERT_TRUE(MakesPackage(dir.path + "/first", &first));
-  ASSERT_TRUE(MakesPackage(dir.path + "/second", &second));
-  ASSERT_TRUE(MakesPackage(dir.path + "/dated", &dated, "1800000000"));
+  ASSERT_TRUE(ThePackage(dir.path + "/first", &first));
+  // The second package and one with a date of the packager's own are made side by side.
+  const std::string both = "(" + PackageCommand(dir.path + "/second") + ") & second=$!; (" +
+                           PackageCommand(dir.path + "/dated", "1800000000") +
+                           ") & dated=$!; wait $second; made=$?; wait $dated && [ $made = 0 ]";
+  ASSERT_TRUE(Runs(both, dir.path + "/make.log"))
+      << ReadFile(dir.path + "/second/cpack.log") << ReadFile(dir.path + "/dated/cpack.log");
+  ASSERT_TRUE(FoundPackage(dir.path + "/second", &second));
+  ASSERT_TRUE(FoundPackage(dir.path + "/dated", &dated));
   EXPECT_TRUE(ReadFile(first) == ReadFile(second)) << first << " and " << second << " differ";
 
   // The date the package takes: its commit's, or, in a source tree without its history, the
@@ -228,7 +253,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST_F(Package, ItsCopyrightAndChangelogAreMadeFromLicenseAndChangelogMd) {
   Scratch dir("doc");
   std::string deb;
-  ASSERT_TRUE(MakesPackage(dir.path, &deb));
+  ASSERT_TRUE(ThePackage(dir.path, &deb));
   const std::string root = dir.path + "/root";
   ASSERT_TRUE(Runs("dpkg -x " + Quote(deb) + " " + Quote(root), dir.path + "/unpack.log"));
   const std::string doc = root + "/usr/share/doc/textsuite/";

@@ -50,17 +50,22 @@ class Cups : public ::testing::Test {
     EXPECT_EQ(error, 0);
     return Names(names.begin() + 1, names.begin() + 1 + count);
   }
-  // The titles of the destination's pending jobs as the scheduler keeps them.
-  Names Titles() {
+  // The titles of the destination's pending jobs as the scheduler keeps them; with
+  // `kilobytes`, each followed by the size of its document(s) ("C:\\X\\A.TXT 1").
+  Names Titles(bool kilobytes = false) {
     cupsSetServer(cupsd.server().c_str());
     cups_job_t* jobs = nullptr;
     int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "LASER", 0, CUPS_WHICHJOBS_ACTIVE);
     Names t;
-    for (int i = 0; i < n; ++i) t.push_back(jobs[i].title);
+    for (int i = 0; i < n; ++i)
+      t.push_back(jobs[i].title + (kilobytes ? " " + std::to_string(jobs[i].size) : std::string()));
     cupsFreeJobs(n, jobs);
     std::sort(t.begin(), t.end());
     return t;
   }
+
+  // The port of the test's scheduler, for a fake one to pass requests on to.
+  int Port() const { return std::stoi(cupsd.server().substr(cupsd.server().find(':') + 1)); }
 
   cupstest::Scheduler cupsd;
   DosTree tree, state;
@@ -157,7 +162,7 @@ TEST_F(Cups, AMissingDestinationOrSchedulerIsNotInstalled) {
 TEST_F(Cups, EveryFailureOfTheServiceSaysWhatFailed) {
   ASSERT_EQ(cupsd.Sh("lp -d LASER -t 'C:\\X\\A.TXT' " + cupstest::Quote(tree.Path("X/A.TXT"))), 0);
   const std::string job = cupsd.Jobs("LASER").at(0).substr(6);  // "LASER-12": 12
-  const int real = std::stoi(cupsd.server().substr(cupsd.server().find(':') + 1));
+  const int real = Port();
   using Then = cupstest::FakeScheduler::Then;
   // Each call connects afresh and looks the destination up (one request) before it lists the
   // jobs (a second) and submits or cancels (a third).
@@ -195,6 +200,46 @@ TEST_F(Cups, EveryFailureOfTheServiceSaysWhatFailed) {
   EXPECT_EQ(cupsd.Jobs("LASER").size(), 1u) << "nothing printed, nothing cancelled";
 }
 
+// A large file over a slow link: the scheduler takes it for longer than 5 seconds, bit by bit,
+// and answers once it has it all, so the submit waits on and the job is queued once, whole. A
+// scheduler that stops taking it midway is given up after 5 seconds of silence: the submit
+// fails, saying so, and the job made for it goes again, so that nothing half sent stays queued.
+TEST_F(Cups, ALargeFileIsWaitedForWhileItIsTaken) {
+  // Text that does not compress, as the client library may compress what it sends.
+  std::string text(1280 << 10, ' ');
+  uint32_t seed = 1;
+  for (char& ch : text) ch = char('a' + (seed = seed * 1103515245 + 12345) % 26);
+  tree.File("X/BIG.TXT", text);
+  using Then = cupstest::FakeScheduler::Then;
+  struct Case {
+    Then then;
+    int error, count;
+    std::string said;  // after "print service: ", with S for the scheduler; "" for none
+    Names jobs;        // the destination's jobs afterwards, each with its kilobytes
+  } cases[] = {
+      {Then::Slow, 0, 1, "", {"C:\\X\\BIG.TXT 1280"}},
+      {Then::Stall, 5, 0, "\"LASER\" at S did not take C:\\X\\BIG.TXT: no answer within 5 seconds", {}},
+  };
+  for (const Case& k : cases) {
+    ASSERT_EQ(cupsd.Sh("cancel -a LASER"), 0);
+    // The look-up and the list pass at once; the job's own requests go slowly, or stop.
+    cupstest::FakeScheduler fake(k.then, 2, Port());
+    ASSERT_TRUE(fake.ok());
+    auto rig = Boot("cups:LASER", "10", fake.server());
+    std::string spec = "C:\\X\\BIG.TXT";
+    int count = -1, error = -1;
+    const auto start = std::chrono::steady_clock::now();
+    PrintQueueSubmit(rig->c(), spec, count, error);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "longer than the limit";
+    std::string want = k.said.empty() ? "" : "print service: " + k.said;
+    if (!want.empty()) want.replace(want.find(" S "), 3, " " + fake.server() + " ");
+    EXPECT_EQ(said, want.empty() ? Names{} : Names{want});
+    EXPECT_EQ(error, k.error) << want;
+    EXPECT_EQ(count, k.count) << want;
+    EXPECT_EQ(Titles(true), k.jobs) << want;
+  }
+}
+
 TEST_F(Cups, QltdemoFromStartToEnd) {
   RunOptions o;
   o.env = {{"PC_DRIVE_C", tree.root()}, {"XDG_STATE_HOME", state.root()}, {"PC_SPOOLER", "cups:LASER"},
@@ -216,25 +261,19 @@ TEST_F(Cups, QltdemoFromStartToEnd) {
 
 // A scheduler that takes the connection and never answers: the call gives up after 5 seconds.
 TEST(CupsSilent, ASchedulerThatNeverAnswersIsNotInstalled) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 4), 0);
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  cupstest::FakeScheduler silent(cupstest::FakeScheduler::Then::Silent);
+  ASSERT_TRUE(silent.ok());
   DosTree state;
-  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()},
-               {"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(a.sin_port))}});
+  Rig rig("", {{"PC_SPOOLER", "cups:LASER"}, {"XDG_STATE_HOME", state.root()}, {"CUPS_SERVER", silent.server()}});
   std::vector<std::string> said;
   rig.m().SetDiagnostics([&](const std::string& line) { said.push_back(line); });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PrintQueueInstalled(rig.c()), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));  // not the client library's own minute
-  EXPECT_EQ(said, std::vector<std::string>{"print service: cannot look up \"LASER\" at 127.0.0.1:" +
-                                            std::to_string(ntohs(a.sin_port)) + ": no answer within 5 seconds"});
-  close(fd);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(5)) << "as long as the line says";
+  EXPECT_LT(waited, std::chrono::seconds(8)) << "not the client library's own minute";
+  EXPECT_EQ(said, std::vector<std::string>{"print service: cannot look up \"LASER\" at " + silent.server() +
+                                            ": no answer within 5 seconds"});
 }
 
 // Nothing listens on the port: the connection is refused, and the line says so.
